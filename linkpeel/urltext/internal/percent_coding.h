@@ -1,0 +1,30 @@
+// The two passes of percent-decoding, apart, so that the parser can check a
+// component first and decode it later straight into the record's buffer.
+#ifndef LINKPEEL_URLTEXT_INTERNAL_PERCENT_CODING_H_
+#define LINKPEEL_URLTEXT_INTERNAL_PERCENT_CODING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "linkpeel/urltext/percent.h"
+#include "linkpeel/urltext/result.h"
+#include "linkpeel/urltext/url_error.h"
+
+namespace linkpeel::urltext::internal {
+
+// The validation pass: the number of escapes in text, or why it cannot be
+// decoded in this mode.
+Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
+                                                Mode mode);
+
+// The decoding pass, for text that countEscapes accepted.
+void appendDecoded(std::string& out, std::string_view text);
+
+// Whether the percent-decoding of text equals decoded; false when text does
+// not decode in path mode.
+bool decodesTo(std::string_view text, std::string_view decoded);
+
+}  // namespace linkpeel::urltext::internal
+
+#endif  // LINKPEEL_URLTEXT_INTERNAL_PERCENT_CODING_H_

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "linkpeel/urltext/url_record.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+using namespace std::string_literals;
+
+// Every field of a record in one line, so a mismatch shows the whole record.
+std::string describe(const URLRecord& r) {
+  std::string out = "scheme=" + std::string(r.scheme()) +
+                    " opaque=" + std::string(r.opaque());
+  if (auto user = r.user()) {
+    out += " user=" + std::string(user->userName) + "|" +
+           std::string(user->password) + (user->passwordSet ? "|set" : "");
+  }
+  out += " host=" + std::string(r.host()) + " path=" + std::string(r.path()) +
+         " rawPath=" + std::string(r.rawPath()) +
+         (r.forceQuery() ? " forceQuery" : "") +
+         " rawQuery=" + std::string(r.rawQuery()) +
+         " fragment=" + std::string(r.fragment());
+  return out;
+}
+
+struct Fields {
+  std::string_view scheme = {}, opaque = {}, path = {}, rawQuery = {},
+                   fragment = {};
+  bool forceQuery = false;
+};
+
+std::string describe(const Fields& f, std::string_view host = {},
+                     std::string_view rawPath = {}) {
+  return "scheme=" + std::string(f.scheme) +
+         " opaque=" + std::string(f.opaque) + " host=" + std::string(host) +
+         " path=" + std::string(f.path) + " rawPath=" + std::string(rawPath) +
+         (f.forceQuery ? " forceQuery" : "") +
+         " rawQuery=" + std::string(f.rawQuery) +
+         " fragment=" + std::string(f.fragment);
+}
+
+URLRecord parsed(std::string_view in) {
+  auto r = parseURLText(in);
+  EXPECT_TRUE(r.ok()) << in << ": " << (r.ok() ? "" : r.error().text());
+  return r.ok() ? std::move(r).value() : URLRecord();
+}
+
+TEST(ParseURLText, SchemeOpaqueQueryAndFragment) {
+  const struct {
+    std::string_view in;
+    Fields want;
+    std::string_view host;
+  } kCases[] = {
+      {"FTP://192.0.2.1/", {.scheme = "ftp", .path = "/"}, "192.0.2.1"},
+      {"urn:x:y", {.scheme = "urn", .opaque = "x:y"}, ""},
+      {"ftp:x?q#f",
+       {.scheme = "ftp", .opaque = "x", .rawQuery = "q", .fragment = "f"},
+       ""},
+      {"a1:", {.scheme = "a1"}, ""},
+      {"S+V.X-Y:z", {.scheme = "s+v.x-y", .opaque = "z"}, ""},
+      {"ftp:?q", {.scheme = "ftp", .rawQuery = "q"}, ""},
+      {"s3:/p", {.scheme = "s3", .path = "/p"}, ""},
+      {"1a/b:c", {.path = "1a/b:c"}, ""},
+      {"host/p", {.path = "host/p"}, ""},
+      {"ftp://h/p?", {.scheme = "ftp", .path = "/p", .forceQuery = true}, "h"},
+      {"ftp://h/p??", {.scheme = "ftp", .path = "/p", .rawQuery = "?"}, "h"},
+      {"ftp://h/?a b", {.scheme = "ftp", .path = "/", .rawQuery = "a b"}, "h"},
+      {"ftp://h/?#", {.scheme = "ftp", .path = "/", .forceQuery = true}, "h"},
+      {"ftp://h/p#", {.scheme = "ftp", .path = "/p"}, "h"},
+      {"ftp://h/#a#b", {.scheme = "ftp", .path = "/", .fragment = "a#b"}, "h"},
+      {"ftp://h/#a%20b",
+       {.scheme = "ftp", .path = "/", .fragment = "a b"},
+       "h"},
+      {"ftp://h/#a\x01"
+       "b",
+       {.scheme = "ftp",
+        .path = "/",
+        .fragment = "a\x01"
+                    "b"},
+       "h"},
+      {"#f", {.fragment = "f"}, ""},
+      {"?q", {.rawQuery = "q"}, ""},
+      {"", {}, ""},
+      {"*", {.path = "*"}, ""},
+      {"*#f", {.path = "*", .fragment = "f"}, ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(describe(parsed(c.in)), describe(c.want, c.host)) << c.in;
+  }
+}
+
+TEST(ParseURLText, Authority) {
+  const struct {
+    std::string_view in;
+    std::string_view user;  // name|password|set, or empty when absent
+    std::string_view host, path;
+  } kCases[] = {
+      {"ftp://user@192.0.2.1:21/d", "user|", "192.0.2.1:21", "/d"},
+      {"ftp://h", "", "h", ""},
+      {"ftp://@h", "|", "h", ""},
+      {"ftp://:@h", "||set", "h", ""},
+      {"ftp://a@b@h/", "a@b|", "h", "/"},
+      {"ftp://u%20x@h/", "u x|", "h", "/"},
+      {"ftp://u%3A@h/", "u:|", "h", "/"},
+      {"ftp://u:p:q@h/", "u|p:q|set", "h", "/"},
+      {"ftp://u:p@q%40r@h/", "u|p@q@r|set", "h", "/"},
+      {"ftp://u:@h/", "u||set", "h", "/"},
+      {"ftp://u:a%20b@h/", "u|a b|set", "h", "/"},
+      {"ssh://[2001:db8::1]:22/", "", "[2001:db8::1]:22", "/"},
+      {"ssh://[fe80::1%25eth0]/", "", "[fe80::1%eth0]", "/"},
+      {"ssh://[fe80::1%25a%20b]/", "", "[fe80::1%a b]", "/"},
+      {"ssh://[fe80::1%25%41]/", "", "[fe80::1%A]", "/"},
+      {"ssh://[fe80::1%25\xc3\xa9]/", "", "[fe80::1%\xc3\xa9]", "/"},
+      {"ssh://[fe80::1%25x%25y]:7/", "", "[fe80::1%x%y]:7", "/"},
+      {"ftp://a:b:21/", "", "a:b:21", "/"},
+      {"ftp://h:/", "", "h:", "/"},
+      {"ftp://[]/", "", "[]", "/"},
+      {"ftp://a]b/", "", "a]b", "/"},
+      {"ftp://a%25b/", "", "a%b", "/"},
+      {"ftp://%C3%A9/", "", "\xc3\xa9", "/"},
+      {"ftp://\xc3\xa9/", "", "\xc3\xa9", "/"},
+      {"ftp://%80/", "", "\x80", "/"},
+      {"//h/p", "", "h", "/p"},
+      {"///p", "", "", "///p"},
+      {"ftp:///p", "", "", "/p"},
+      {"ftp://", "", "", ""},
+  };
+  for (const auto& c : kCases) {
+    const URLRecord r = parsed(c.in);
+    std::string user;
+    if (auto u = r.user()) {
+      user = std::string(u->userName) + "|" + std::string(u->password) +
+             (u->passwordSet ? "|set" : "");
+    }
+    EXPECT_EQ(user, c.user) << c.in;
+    EXPECT_EQ(r.host(), c.host) << c.in;
+    EXPECT_EQ(r.path(), c.path) << c.in;
+  }
+}
+
+TEST(ParseURLText, PathAndRawPath) {
+  const struct {
+    std::string_view in, path, rawPath;
+  } kCases[] = {
+      {"ftp://h/a%2Fb", "/a/b", "/a%2Fb"},
+      {"ftp://h/a%2F%2f", "/a//", "/a%2F%2f"},
+      {"ftp://h/a%20b", "/a b", ""},
+      {"ftp://h/a b", "/a b", "/a b"},
+      {"ftp://h/%41", "/A", "/%41"},
+      {"ftp://h/a!b", "/a!b", "/a!b"},
+      {"ftp://h/a%21b", "/a!b", ""},
+      {"ftp://h/p+q", "/p+q", ""},
+      {"ftp://h/\xc3\xa9", "/\xc3\xa9", "/\xc3\xa9"},
+      {"ftp://h/%E2%82%AC", "/\xe2\x82\xac", ""},
+      {"ftp://h/%e2%82%ac", "/\xe2\x82\xac", "/%e2%82%ac"},
+      {"%2A", "*", ""},
+      {"%2a", "*", "%2a"},
+      {"*?", "*", "*"},
+  };
+  for (const auto& c : kCases) {
+    const URLRecord r = parsed(c.in);
+    EXPECT_EQ(r.path(), c.path) << c.in;
+    EXPECT_EQ(r.rawPath(), c.rawPath) << c.in;
+  }
+  EXPECT_TRUE(parsed("*?").forceQuery());
+}
+
+TEST(ParseURLText, FailuresNameTheTextAndTheFault) {
+  const struct {
+    std::string in;
+    std::string message;
+  } kCases[] = {
+      {":x", "parse :x: missing protocol scheme"},
+      {"1a:b", "parse 1a:b: first path segment in URL cannot contain colon"},
+      {"+a:b", "parse +a:b: first path segment in URL cannot contain colon"},
+      {"-a:b/c",
+       "parse -a:b/c: first path segment in URL cannot contain colon"},
+      {"ftp://h/a\x01",
+       "parse ftp://h/a\x01: urltext: invalid control character in URL"},
+      {"ftp://h/a\x7f#x",
+       "parse ftp://h/a\x7f: urltext: invalid control character in URL"},
+      {"ftp://h/a\0b"s,
+       "parse ftp://h/a\0b: urltext: invalid control character in URL"s},
+      {"ftp://h/%zz#x", R"(parse ftp://h/%zz: invalid URL escape "%zz")"},
+      {"ftp://h/%zzz", R"(parse ftp://h/%zzz: invalid URL escape "%zz")"},
+      {"ftp://h/%4", R"(parse ftp://h/%4: invalid URL escape "%4")"},
+      {"ftp://h/%", R"(parse ftp://h/%: invalid URL escape "%")"},
+      {"ftp://h/#a%zz", R"(parse ftp://h/#a%zz: invalid URL escape "%zz")"},
+      {"ftp://h/#%\x01", "parse ftp://h/#%\x01: invalid URL escape \"%\\x01\""},
+      {"ftp://h/%\xc3\xa9",
+       "parse ftp://h/%\xc3\xa9: invalid URL escape \"%\xc3\xa9\""},
+      {"ftp://h/%z\xc3\xa9",
+       "parse ftp://h/%z\xc3\xa9: invalid URL escape \"%z\\xc3\""},
+      {"ftp://[::1/", "parse ftp://[::1/: missing ']' in host"},
+      {"ftp://h:x/", R"(parse ftp://h:x/: invalid port ":x" after host)"},
+      {"ftp://h:x/#top", R"(parse ftp://h:x/: invalid port ":x" after host)"},
+      {"ftp://[::1]x/", R"(parse ftp://[::1]x/: invalid port "x" after host)"},
+      {"ftp://[::1]:80:90/",
+       R"(parse ftp://[::1]:80:90/: invalid port ":80:90" after host)"},
+      {"ftp://[::1]%41/",
+       R"(parse ftp://[::1]%41/: invalid port "%41" after host)"},
+      {"ftp://h:\xd9\xa3",
+       "parse ftp://h:\xd9\xa3: invalid port \":\xd9\xa3\" after host"},
+      {"ftp://a b/", R"(parse ftp://a b/: invalid character " " in host name)"},
+      {"ftp://a^b/", R"(parse ftp://a^b/: invalid character "^" in host name)"},
+      {"ftp://a\\b/",
+       R"(parse ftp://a\b/: invalid character "\\" in host name)"},
+      {"ftp://a%41/", R"(parse ftp://a%41/: invalid URL escape "%41")"},
+      {"ftp://%7F/", R"(parse ftp://%7F/: invalid URL escape "%7F")"},
+      {"ftp://a%8G/", R"(parse ftp://a%8G/: invalid URL escape "%8G")"},
+      {"ssh://[fe80::1%25%2F]/",
+       R"(parse ssh://[fe80::1%25%2F]/: invalid URL escape "%2F")"},
+      {"ssh://[fe80::1%25%C3%A9]/",
+       R"(parse ssh://[fe80::1%25%C3%A9]/: invalid URL escape "%C3")"},
+      {"ssh://[a^b%25x]/",
+       R"(parse ssh://[a^b%25x]/: invalid character "^" in host name)"},
+      {"ftp://a b@h/", "parse ftp://a b@h/: urltext: invalid userinfo"},
+      {"ftp://\xc3\xa9@h/",
+       "parse ftp://\xc3\xa9@h/: urltext: invalid userinfo"},
+      {"ftp://u:a b@h/", "parse ftp://u:a b@h/: urltext: invalid userinfo"},
+      {"ftp://a b@h:x/",
+       R"(parse ftp://a b@h:x/: invalid port ":x" after host)"},
+      {"ftp://u%zz@h/", R"(parse ftp://u%zz@h/: invalid URL escape "%zz")"},
+      {"ftp://u%zz:p%yy@h/",
+       R"(parse ftp://u%zz:p%yy@h/: invalid URL escape "%zz")"},
+      {"ftp://u:p%yy@h/", R"(parse ftp://u:p%yy@h/: invalid URL escape "%yy")"},
+      {"ftp://h/%zz#%yy", R"(parse ftp://h/%zz: invalid URL escape "%zz")"},
+  };
+  for (const auto& c : kCases) {
+    auto r = parseURLText(c.in);
+    ASSERT_FALSE(r.ok()) << c.in;
+    EXPECT_EQ(r.error().text(), c.message) << c.in;
+  }
+}
+
+TEST(ParseURLText, ErrorKeepsItsParts) {
+  auto r = parseURLText("ftp://h:x/#top");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().url, "ftp://h:x/");
+  EXPECT_EQ(r.error().inner.kind, URLErrorKind::kBadPort);
+  EXPECT_EQ(r.error().inner.detail, ":x");
+}
+
+TEST(ParseURLText, RecordSurvivesCopyAndMove) {
+  URLRecord original = parsed("ftp://u:p@h/a%2Fb?q#f");
+  URLRecord copy = original;
+  URLRecord moved = std::move(original);
+  for (const URLRecord* r : {&copy, &moved}) {
+    EXPECT_EQ(r->user()->password, "p");
+    EXPECT_EQ(r->rawPath(), "/a%2Fb");
+    EXPECT_EQ(r->fragment(), "f");
+  }
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext

@@ -1,0 +1,155 @@
+#include "linkpeel/urltext/percent.h"
+
+#include <cstring>
+
+#include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/percent_coding.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+using internal::hexValue;
+using internal::isHexDigit;
+
+URLInnerError badEscape(std::string_view text, std::size_t at) {
+  return {URLErrorKind::kBadEscape, std::string(text.substr(at, 3))};
+}
+
+bool isCompleteEscape(std::string_view text, std::size_t at) {
+  return text.size() - at >= 3 && isHexDigit(text[at + 1]) &&
+         isHexDigit(text[at + 2]);
+}
+
+// Escapes may stand for ASCII in neither a host nor a zone, except "%25";
+// a zone may also spell a space and anything a host may hold as written.
+bool escapeAllowedInHost(std::string_view text, std::size_t at, Mode mode) {
+  const bool percentSign = text[at + 1] == '2' && text[at + 2] == '5';
+  if (percentSign) return true;
+  const unsigned value = hexValue(text[at + 1]) * 16 + hexValue(text[at + 2]);
+  if (mode == Mode::kHost) return value >= 0x80;
+  return value == 0x20 ||
+         !mustEncode(static_cast<unsigned char>(value), Mode::kHost);
+}
+
+Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
+                                                    Mode mode) {
+  std::size_t escapes = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '%') {
+      if (!isCompleteEscape(text, i) || !escapeAllowedInHost(text, i, mode)) {
+        return badEscape(text, i);
+      }
+      ++escapes;
+      i += 3;
+      continue;
+    }
+    if (byte < 0x80 && mustEncode(byte, Mode::kHost)) {
+      return URLInnerError{URLErrorKind::kBadHostCharacter,
+                           std::string(1, static_cast<char>(byte))};
+    }
+    ++i;
+  }
+  return escapes;
+}
+
+std::size_t countBytesToEncode(std::string_view text, Mode mode) {
+  const std::uint8_t bit = internal::encodeBit(mode);
+  std::size_t count = 0;
+  for (char c : text)
+    count += internal::hasClass(static_cast<unsigned char>(c), bit);
+  return count;
+}
+
+}  // namespace
+
+bool mustEncode(unsigned char byte, Mode mode) {
+  return internal::hasClass(byte, internal::encodeBit(mode));
+}
+
+namespace internal {
+
+Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
+                                                Mode mode) {
+  if (mode == Mode::kHost || mode == Mode::kZone) {
+    return countHostEscapes(text, mode);
+  }
+  // Outside hosts only the escapes themselves are checked.
+  std::size_t escapes = 0;
+  std::size_t i = 0;
+  while ((i = text.find('%', i)) != std::string_view::npos) {
+    if (!isCompleteEscape(text, i)) return badEscape(text, i);
+    ++escapes;
+    i += 3;
+  }
+  return escapes;
+}
+
+void appendDecoded(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  std::size_t i;
+  while ((i = text.find('%', start)) != std::string_view::npos) {
+    out.append(text, start, i - start);
+    out +=
+        static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    start = i + 3;
+  }
+  out.append(text, start);
+}
+
+bool decodesTo(std::string_view text, std::string_view decoded) {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < text.size(); ++j) {
+    if (j == decoded.size()) return false;
+    char byte = text[i];
+    if (byte == '%') {
+      if (!isCompleteEscape(text, i)) return false;
+      byte =
+          static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 3;
+    } else {
+      ++i;
+    }
+    if (byte != decoded[j]) return false;
+  }
+  return j == decoded.size();
+}
+
+}  // namespace internal
+
+void appendPercentEncoded(std::string& out, std::string_view text, Mode mode) {
+  const std::uint8_t bit = internal::encodeBit(mode);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!internal::hasClass(byte, bit)) continue;
+    out.append(text, start, i - start);
+    const char escape[3] = {'%', internal::kUpperHex[byte >> 4],
+                            internal::kUpperHex[byte & 15]};
+    out.append(escape, 3);
+    start = i + 1;
+  }
+  out.append(text, start);
+}
+
+CodedText percentEncode(std::string_view text, Mode mode) {
+  const std::size_t toEncode = countBytesToEncode(text, mode);
+  if (toEncode == 0) return CodedText::borrowed(text);
+  std::string out;
+  out.reserve(text.size() + 2 * toEncode);
+  appendPercentEncoded(out, text, mode);
+  return CodedText::owned(std::move(out));
+}
+
+Result<CodedText, URLInnerError> percentDecode(std::string_view text,
+                                               Mode mode) {
+  auto escapes = internal::countEscapes(text, mode);
+  if (!escapes.ok()) return std::move(escapes).error();
+  if (escapes.value() == 0) return CodedText::borrowed(text);
+  std::string out;
+  out.reserve(text.size() - 2 * escapes.value());
+  internal::appendDecoded(out, text);
+  return CodedText::owned(std::move(out));
+}
+
+}  // namespace linkpeel::urltext

@@ -1,0 +1,29 @@
+// quoteText: writes bytes as a double-quoted literal that is always valid
+// UTF-8 and printable, for showing untrusted text inside messages.
+//
+//   quoteText("a\"b\n\xff")  ==  R"("a\"b\n\xff")"
+//
+// Printable characters (Unicode general category L, M, N, P or S, and the
+// ASCII space) stand as they are; a quotation mark and a backslash get a
+// backslash; \a \b \f \n \r \t \v stand for their control characters; other
+// characters below U+0020 and bytes that are not valid UTF-8 become \xhh;
+// other characters become \uhhhh, or \Uhhhhhhhh above U+FFFF.
+#ifndef LINKPEEL_URLTEXT_QUOTE_H_
+#define LINKPEEL_URLTEXT_QUOTE_H_
+
+#include <string>
+#include <string_view>
+
+namespace linkpeel::urltext {
+
+std::string quoteText(std::string_view bytes);
+
+// Appends the quoted form of bytes to out.
+void appendQuoted(std::string& out, std::string_view bytes);
+
+// Whether a code point counts as printable in quoteText.
+bool isPrintable(char32_t codePoint);
+
+}  // namespace linkpeel::urltext
+
+#endif  // LINKPEEL_URLTEXT_QUOTE_H_

@@ -1,0 +1,121 @@
+// Properties over many generated inputs: whatever parses serialises to text
+// that parses again and serialises to itself.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "linkpeel/urltext/quote.h"
+#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/utf8.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+// Pieces that steer generated text through every branch of the grammar.
+constexpr std::string_view kTokens[] = {
+    "ftp:",     "S3:",  "a",    "Z",    "1",       "+",   "-",      ".",
+    "/",        "//",   "///",  ":",    "@",       "?",   "#",      "[",
+    "]",        "%25",  "%2F",  "%2f",  "%41",     "%7e", "%C3%A9", "%zz",
+    "%",        "%2",   " ",    "!",    "*",       "'",   "\\",     "^",
+    "\xc3\xa9", "\xff", "\x01", "\x7f", "fe80::1", ":80", "[::1]",  "%20",
+    "~",        ";",    "=",    "&",    "$",
+};
+
+std::string generate(std::mt19937& rng) {
+  std::uniform_int_distribution<std::size_t> count(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
+  std::string out;
+  for (std::size_t n = count(rng); n > 0; --n) out += kTokens[pick(rng)];
+  return out;
+}
+
+TEST(RoundTrip, SerialisedTextParsesToTheSameText) {
+  std::mt19937 rng(20261220);
+  int parsedCount = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string in = generate(rng);
+    auto first = parseURLText(in);
+    if (!first.ok()) continue;
+    ++parsedCount;
+    const std::string once = serializeURL(first.value());
+    auto second = parseURLText(once);
+    ASSERT_TRUE(second.ok()) << quoteText(in) << " -> " << quoteText(once)
+                             << ": " << second.error().text();
+    ASSERT_EQ(serializeURL(second.value()), once) << quoteText(in);
+  }
+  EXPECT_GT(parsedCount, 10000);  // the generator must reach the success paths
+}
+
+TEST(RoundTrip, ParsedRecordsKeepTheirPromises) {
+  std::mt19937 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string in = generate(rng);
+    auto r = parseURLText(in);
+    if (!r.ok()) continue;
+    const URLRecord& url = r.value();
+    for (char c : url.scheme()) ASSERT_FALSE(c >= 'A' && c <= 'Z') << in;
+    if (!url.opaque().empty()) {
+      ASSERT_FALSE(url.user().has_value()) << in;
+      ASSERT_TRUE(url.host().empty() && url.path().empty()) << in;
+    }
+    if (!url.rawPath().empty()) {
+      auto decoded = percentDecode(url.rawPath(), Mode::kPath);
+      ASSERT_TRUE(decoded.ok()) << in;
+      ASSERT_EQ(decoded.value().view(), url.path()) << in;
+    }
+  }
+}
+
+TEST(RoundTrip, QuotedTextIsValidPrintableUTF8) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> byte(0, 255), size(0, 16);
+  for (int i = 0; i < 50000; ++i) {
+    std::string in;
+    for (int n = size(rng); n > 0; --n) in += static_cast<char>(byte(rng));
+    const std::string quoted = quoteText(in);
+    ASSERT_GE(quoted.size(), 2u);
+    ASSERT_EQ(quoted.front(), '"');
+    ASSERT_EQ(quoted.back(), '"');
+    for (std::size_t pos = 0; pos < quoted.size();) {
+      const DecodedChar c = decodeUTF8(quoted, pos);
+      ASSERT_TRUE(c.valid) << quoteText(in);
+      ASSERT_TRUE(c.codePoint >= 0x20 && c.codePoint != 0x7F) << quoteText(in);
+      pos += c.size;
+    }
+  }
+}
+
+// Large inputs made of one grammar character: each must give a record or an
+// error (and, under the sanitizers, nothing undefined).
+TEST(HostileInput, LargeRunsOfOneGrammarCharacter) {
+  constexpr std::size_t kSize = 128 * 1024;
+  for (std::string_view unit : {"%", "@", ":", "[", "]", "%25", "?", "#", "/",
+                                "\xc3\xa9", "\xff", "%41", "a@", "[%25"}) {
+    std::string in;
+    while (in.size() < kSize) in += unit;
+    for (const std::string& text : {in, "ftp://" + in, "ftp://h/" + in}) {
+      auto r = parseURLText(text);
+      if (r.ok()) {
+        const std::string out = serializeURL(r.value());
+        auto again = parseURLText(out);
+        ASSERT_TRUE(again.ok()) << unit;
+        EXPECT_EQ(serializeURL(again.value()), out) << unit;
+      } else {
+        EXPECT_FALSE(r.error().text().empty()) << unit;
+      }
+    }
+  }
+}
+
+TEST(HostileInput, EmbeddedNulBytes) {
+  const std::string withNul("ftp://h/#a\0b", 12);
+  auto r = parseURLText(withNul);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value().fragment(), std::string_view("a\0b", 3));
+  EXPECT_EQ(serializeURL(r.value()), "ftp://h/#a%00b");
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext

@@ -1,0 +1,139 @@
+// serializeURL: the record written back front to back into one buffer; each
+// component is encoded in one pass, straight into it.
+#include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/url_record.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+using std::string_view;
+
+bool isValidEncodedPath(string_view text) {
+  for (char c : text) {
+    if (!internal::hasClass(static_cast<unsigned char>(c),
+                            internal::kAllowedInEncodedPath)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The written path is kept while it still says exactly what path() holds:
+// that keeps the letter case of its escapes and escapes of literal bytes.
+bool keepsRawPath(const URLRecord& record) {
+  const string_view raw = record.rawPath();
+  return !raw.empty() && isValidEncodedPath(raw) &&
+         internal::decodesTo(raw, record.path());
+}
+
+// How the path is written: one of the two texts as it stands, or path()
+// encoded afresh. Both share their "/" and ":" bytes with what is written,
+// since neither byte is ever escaped in a path.
+struct PathForm {
+  string_view text;
+  bool encode;
+};
+
+PathForm pathForm(const URLRecord& record) {
+  if (keepsRawPath(record)) return {record.rawPath(), false};
+  if (record.path() == "*") return {record.path(), false};
+  return {record.path(), true};
+}
+
+void appendPathText(std::string& out, string_view text, bool encode) {
+  if (encode) {
+    appendPercentEncoded(out, text, Mode::kPath);
+  } else {
+    out.append(text);
+  }
+}
+
+bool colonInFirstSegment(string_view path) {
+  const std::size_t colon = path.find(':');
+  return colon != string_view::npos &&
+         path.substr(0, colon).find('/') == string_view::npos;
+}
+
+// With nothing before it, a path starting with exactly two slashes would
+// read back as an authority.
+bool looksLikeAuthority(string_view path) {
+  return path.size() >= 2 && path[0] == '/' && path[1] == '/' &&
+         (path.size() == 2 || path[2] != '/');
+}
+
+void appendPath(std::string& out, const URLRecord& record, bool atStart) {
+  const PathForm form = pathForm(record);
+  const string_view text = form.text;
+  if (!text.empty() && text[0] != '/' && !record.host().empty()) out += '/';
+  if (atStart && colonInFirstSegment(text)) out += "./";
+  if (atStart && looksLikeAuthority(text)) {
+    out += "/%2F";
+    appendPathText(out, text.substr(2), form.encode);
+    return;
+  }
+  appendPathText(out, text, form.encode);
+}
+
+void appendUserInfo(std::string& out, const URLUserInfo& user) {
+  appendPercentEncoded(out, user.userName, Mode::kUserInfo);
+  if (user.passwordSet) {
+    out += ':';
+    appendPercentEncoded(out, user.password, Mode::kUserInfo);
+  }
+  out += '@';
+}
+
+std::size_t sizeWithoutEscapes(const URLRecord& record) {
+  const auto user = record.user();
+  std::size_t size = record.scheme().size() + record.opaque().size() +
+                     record.host().size() + record.path().size() +
+                     record.rawPath().size() + record.rawQuery().size() +
+                     record.fragment().size() + 8;
+  if (user) size += user->userName.size() + user->password.size() + 2;
+  return size;
+}
+
+}  // namespace
+
+CodedText escapedPath(const URLRecord& record) {
+  const PathForm form = pathForm(record);
+  if (!form.encode) return CodedText::borrowed(form.text);
+  return percentEncode(form.text, Mode::kPath);
+}
+
+void appendSerializedURL(std::string& out, const URLRecord& record) {
+  const std::size_t start = out.size();
+  out.reserve(start + sizeWithoutEscapes(record));
+  if (!record.scheme().empty()) {
+    out.append(record.scheme());
+    out += ':';
+  }
+  if (!record.opaque().empty()) {
+    out.append(record.opaque());
+  } else {
+    const auto user = record.user();
+    if (!record.scheme().empty() || !record.host().empty() || user) {
+      if (!record.host().empty() || !record.path().empty() || user) out += "//";
+      if (user) appendUserInfo(out, *user);
+      appendPercentEncoded(out, record.host(), Mode::kHost);
+    }
+    appendPath(out, record, out.size() == start);
+  }
+  if (record.forceQuery() || !record.rawQuery().empty()) {
+    out += '?';
+    out.append(record.rawQuery());
+  }
+  if (!record.fragment().empty()) {
+    out += '#';
+    appendPercentEncoded(out, record.fragment(), Mode::kFragment);
+  }
+}
+
+std::string serializeURL(const URLRecord& record) {
+  std::string out;
+  appendSerializedURL(out, record);
+  return out;
+}
+
+}  // namespace linkpeel::urltext

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "linkpeel/urltext/url_record.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+std::string normalised(std::string_view in) {
+  auto r = parseURLText(in);
+  if (!r.ok()) return "error: " + r.error().text();
+  return serializeURL(r.value());
+}
+
+TEST(SerializeURL, WritesParsedTextNormalised) {
+  const struct {
+    std::string_view in, out;
+  } kCases[] = {
+      {"FTP://User@192.0.2.1:21/d?x=1#top",
+       "ftp://User@192.0.2.1:21/d?x=1#top"},
+      {"", ""},
+      {"ftp://", "ftp:"},
+      {"ftp:/p", "ftp:///p"},
+      {"ftp:///p", "ftp:///p"},
+      {"ftp://h", "ftp://h"},
+      {"ftp://h:80", "ftp://h:80"},
+      {"ftp://h/p#", "ftp://h/p"},
+      {"ftp://h/p?", "ftp://h/p?"},
+      {"ftp://h/?#", "ftp://h/?"},
+      {"ftp://h/?a b#c", "ftp://h/?a b#c"},
+      {"ftp:?q", "ftp:?q"},
+      {"?q", "?q"},
+      {"#f", "#f"},
+      {"urn:x:y", "urn:x:y"},
+      {"urn:a b", "urn:a b"},
+      {"ftp:x?q#f", "ftp:x?q#f"},
+      {"S+V.X-Y:z", "s+v.x-y:z"},
+      {"ftp://@h", "ftp://@h"},
+      {"ftp://:@h", "ftp://:@h"},
+      {"ftp://a@b@h/", "ftp://a%40b@h/"},
+      {"ftp://a!b@h", "ftp://a%21b@h"},
+      {"ftp://u%7e@h/", "ftp://u~@h/"},
+      {"ftp://u:p%3a%40%2f%3f@h/", "ftp://u:p%3A%40%2F%3F@h/"},
+      {"ftp://h/a b", "ftp://h/a%20b"},
+      {"ftp://h/a%20b", "ftp://h/a%20b"},
+      {"ftp://h/a%2Fb", "ftp://h/a%2Fb"},
+      {"ftp://h/a%2fb", "ftp://h/a%2fb"},
+      {"ftp://h/a%2Fb c", "ftp://h/a/b%20c"},
+      {"ftp://h/%41", "ftp://h/%41"},
+      {"ftp://h/%7e", "ftp://h/%7e"},
+      {"ftp://h/a!b", "ftp://h/a!b"},
+      {"ftp://h/[x]", "ftp://h/[x]"},
+      {"ftp://h/a%5Bx%5D", "ftp://h/a%5Bx%5D"},
+      {"ftp://h/a;b,c", "ftp://h/a;b,c"},
+      {"ftp://h/a%3f", "ftp://h/a%3f"},
+      {"ftp://h/a%3Fb c", "ftp://h/a%3Fb%20c"},
+      {"ftp://h/\xc3\xa9", "ftp://h/%C3%A9"},
+      {"%2A", "*"},
+      {"%2a", "%2a"},
+      {"*", "*"},
+      {"a%3Ab", "a%3Ab"},
+      {"a%3Ab^c", "./a:b%5Ec"},
+      {"./a:b", "./a:b"},
+      {"/a:b", "/a:b"},
+      {"1a/b:c", "1a/b:c"},
+      {"//h/p", "//h/p"},
+      {"///p", "///p"},
+      {"ftp://%C3%A9/", "ftp://%C3%A9/"},
+      {"ftp://\xc3\xa9/", "ftp://%C3%A9/"},
+      {"ftp://a%25b/", "ftp://a%25b/"},
+      {"ssh://[fe80::1%25eth0]:22/", "ssh://[fe80::1%25eth0]:22/"},
+      {"ssh://[fe80::1%25a%20b]/", "ssh://[fe80::1%25a%20b]/"},
+      {"ssh://[fe80::1%25%41]/", "ssh://[fe80::1%25A]/"},
+      {"ftp://h/#a b", "ftp://h/#a%20b"},
+      {"ftp://h/#a#b", "ftp://h/#a%23b"},
+      {"ftp://h/#a%2Fb", "ftp://h/#a/b"},
+      {"ftp://h/#a\x01"
+       "b",
+       "ftp://h/#a%01b"},
+      {"ftp://h/#%27", "ftp://h/#%27"},
+      // A leading "//" that is all path must not read back as an authority.
+      {"/%2Fx y", "/%2Fx%20y"},
+      {"/%2F\xff"
+       "A",
+       "/%2F%FFA"},
+      {"/%2F", "/%2F"},
+      {"ftp:////x", "ftp:////x"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(normalised(c.in), c.out) << c.in;
+}
+
+TEST(SerializeURL, WritesRecordsParsingNeverMakes) {
+  const struct {
+    std::string_view name;
+    URLParts parts;
+    std::string_view out;
+  } kCases[] = {
+      {"host and path", {.host = "h", .path = "p"}, "//h/p"},
+      {"path only", {.path = "a:b"}, "./a:b"},
+      {"empty user", {.user = URLUserInfo{}}, "//@"},
+      {"password flag without password",
+       {.scheme = "ftp", .user = URLUserInfo{"u", "", true}},
+       "ftp://u:@"},
+      {"password without flag",
+       {.user = URLUserInfo{"u", "p", false}, .host = "h"},
+       "//u@h"},
+      {"raw path that no longer decodes to the path",
+       {.host = "h", .path = "/a b", .rawPath = "/x"},
+       "//h/a%20b"},
+      {"raw path with a broken escape",
+       {.path = "/a", .rawPath = "/%zz"},
+       "/a"},
+      {"path of two slashes", {.path = "//"}, "/%2F"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(serializeURL(URLRecord::fromParts(c.parts)), c.out) << c.name;
+  }
+}
+
+TEST(EscapedPath, KeepsValidRawPathElseEncodes) {
+  const struct {
+    std::string_view in, escaped;
+    bool borrowed;
+  } kCases[] = {
+      {"ftp://h/a%2fb", "/a%2fb", true},
+      {"ftp://h/a b", "/a%20b", false},
+      {"ftp://h/a%2Fb c", "/a/b%20c", false},
+      {"ftp://h/plain", "/plain", true},
+      {"*", "*", true},
+  };
+  for (const auto& c : kCases) {
+    auto r = parseURLText(c.in);
+    ASSERT_TRUE(r.ok()) << c.in;
+    const CodedText escaped = escapedPath(r.value());
+    EXPECT_EQ(escaped.view(), c.escaped) << c.in;
+    EXPECT_EQ(escaped.changed(), !c.borrowed) << c.in;
+  }
+}
+
+TEST(AppendSerializedURL, AppendsToWhatIsThere) {
+  auto r = parseURLText("FTP://h/x");
+  ASSERT_TRUE(r.ok());
+  std::string out = "url: ";
+  appendSerializedURL(out, r.value());
+  EXPECT_EQ(out, "url: ftp://h/x");
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext

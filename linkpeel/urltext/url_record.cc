@@ -1,0 +1,71 @@
+#include "linkpeel/urltext/url_record.h"
+
+#include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/internal/record_builder.h"
+
+namespace linkpeel::urltext {
+
+URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
+  URLRecord::Span span{record_.text_.size(), text.size()};
+  record_.text_.append(text);
+  return span;
+}
+
+URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
+  if (part.escapes == 0) return copy(part.written);
+  URLRecord::Span span{record_.text_.size(), part.decodedSize()};
+  internal::appendDecoded(record_.text_, part.written);
+  return span;
+}
+
+void URLRecordBuilder::scheme(std::string_view written) {
+  URLRecord::Span span{record_.text_.size(), written.size()};
+  for (char c : written) {
+    record_.text_ += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  record_.scheme_ = span;
+}
+
+void URLRecordBuilder::user(CodedPart userName, CodedPart password,
+                            bool passwordSet) {
+  record_.hasUser_ = true;
+  record_.userName_ = decode(userName);
+  record_.password_ = decode(password);
+  record_.passwordSet_ = passwordSet;
+}
+
+std::optional<URLUserInfo> URLRecord::user() const {
+  if (!hasUser_) return std::nullopt;
+  return URLUserInfo{field(userName_), field(password_), passwordSet_};
+}
+
+URLParts URLRecord::parts() const {
+  return {scheme(),  opaque(),     user(),     host(),    path(),
+          rawPath(), forceQuery(), rawQuery(), fragment()};
+}
+
+URLRecord URLRecord::fromParts(const URLParts& parts) {
+  std::size_t size = parts.scheme.size() + parts.opaque.size() +
+                     parts.host.size() + parts.path.size() +
+                     parts.rawPath.size() + parts.rawQuery.size() +
+                     parts.fragment.size();
+  if (parts.user)
+    size += parts.user->userName.size() + parts.user->password.size();
+  URLRecordBuilder builder(size);
+  // Copied as given: no lower-casing, no decoding.
+  builder.schemeAsGiven(parts.scheme);
+  builder.opaque(parts.opaque);
+  builder.host({parts.host});
+  builder.path({parts.path});
+  builder.rawPath(parts.rawPath);
+  builder.forceQuery(parts.forceQuery);
+  builder.rawQuery(parts.rawQuery);
+  builder.fragment({parts.fragment});
+  if (parts.user) {
+    builder.user({parts.user->userName}, {parts.user->password},
+                 parts.user->passwordSet);
+  }
+  return std::move(builder).take();
+}
+
+}  // namespace linkpeel::urltext

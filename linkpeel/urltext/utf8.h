@@ -1,0 +1,27 @@
+// Strict UTF-8 decoding, one character at a time: no overlong forms, no
+// surrogates, nothing above U+10FFFF. A byte that does not begin a complete,
+// valid sequence decodes as an invalid one-byte step, so every byte string
+// can be walked to its end.
+#ifndef LINKPEEL_URLTEXT_UTF8_H_
+#define LINKPEEL_URLTEXT_UTF8_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace linkpeel::urltext {
+
+struct DecodedChar {
+  char32_t codePoint;  // the byte's value when !valid
+  std::size_t size;    // bytes consumed: 1 to 4, always 1 when !valid
+  bool valid;
+};
+
+// Decodes the character that starts at text[pos]; pos < text.size().
+DecodedChar decodeUTF8(std::string_view text, std::size_t pos);
+
+// The number of characters, an invalid byte counting as one.
+std::size_t countCodePoints(std::string_view text);
+
+}  // namespace linkpeel::urltext
+
+#endif  // LINKPEEL_URLTEXT_UTF8_H_
