@@ -24,6 +24,10 @@ class [[nodiscard]] Result {
   bool ok() const { return v_.index() == 0; }
 
   // Only when ok().
+  T& value() & {
+    assert(ok());
+    return *std::get_if<0>(&v_);
+  }
   const T& value() const& {
     assert(ok());
     return *std::get_if<0>(&v_);

@@ -1,0 +1,80 @@
+#include "linkpeel/cmd/linkpeel/config.h"
+
+#include "linkpeel/commands/commands.h"
+#include "linkpeel/logging/fatal.h"
+#include "linkpeel/platform/process.h"
+
+namespace linkpeel::cmd {
+namespace {
+
+constexpr std::string_view kAllAliases[] = {"a"};
+constexpr std::string_view kSchemeAliases[] = {"s"};
+constexpr std::string_view kUserAliases[] = {"u"};
+constexpr std::string_view kPasswordAliases[] = {"p"};
+constexpr std::string_view kPathAliases[] = {"pt"};
+
+std::vector<dispatch::OptionDefinition> pathOptions() {
+  std::vector<dispatch::OptionDefinition> options{commands::urlOption()};
+  for (dispatch::OptionDefinition& flag : commands::PathFlags()) {
+    options.push_back(std::move(flag));
+  }
+  return options;
+}
+
+}  // namespace
+
+const std::string_view kVersion = LINKPEEL_VERSION;
+
+std::vector<dispatch::Command> configCommands() {
+  std::vector<dispatch::Command> table;
+  table.reserve(6);  // and the help command the dispatcher adds
+  table.push_back({"all",
+                   kAllAliases,
+                   "print out all parts from url",
+                   commands::Run,
+                   {commands::urlOption()}});
+  table.push_back({"scheme",
+                   kSchemeAliases,
+                   "print out scheme from url",
+                   commands::Scheme,
+                   {commands::urlOption()}});
+  table.push_back({"user",
+                   kUserAliases,
+                   "print out username from url",
+                   commands::User,
+                   {commands::urlOption()}});
+  table.push_back({"password",
+                   kPasswordAliases,
+                   "print out password from url",
+                   commands::Password,
+                   {commands::urlOption()}});
+  table.push_back({"path", kPathAliases, "print out the path from url",
+                   commands::Path, pathOptions()});
+  return table;
+}
+
+dispatch::App makeApp(std::string_view programPath) {
+  dispatch::App app{.name = "linkpeel",
+                    .programName = dispatch::programNameOf(programPath),
+                    .usage = "Parse URL and shows the part of it.",
+                    .version = kVersion,
+                    .rootAction = commands::Run,
+                    .rootOptions = {commands::urlOption()},
+                    .commands = configCommands()};
+  app.rootOptions.reserve(3);  // and the help and version options
+  return app;
+}
+
+int runMain() {
+  const auto arguments = platform::current().arguments();
+  std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  // Started without even a program path, the tool still has a name to show.
+  dispatch::App app = makeApp(words.empty() ? "linkpeel" : words.front());
+  if (words.empty()) words.push_back("linkpeel");
+  if (auto done = dispatch::run(app, words); !done.ok()) {
+    logging::fatal(done.error().text());
+  }
+  return 0;
+}
+
+}  // namespace linkpeel::cmd

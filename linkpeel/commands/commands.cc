@@ -1,0 +1,72 @@
+#include "linkpeel/commands/commands.h"
+
+#include "linkpeel/logging/fatal.h"
+#include "linkpeel/platform/process.h"
+
+namespace linkpeel::commands {
+namespace {
+
+constexpr std::string_view kUrlNames[] = {"url"};
+constexpr std::string_view kUrlVariables[] = {"LINKPEEL_URL"};
+
+// The white space trimmed around a URL, as UTF-8: the ASCII spaces and
+// controls first, then U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F and U+3000.
+constexpr std::string_view kSpaces[] = {
+    "\t",           "\n",           "\v",
+    "\f",           "\r",           " ",
+    "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80",
+    "\xe2\x80\x80", "\xe2\x80\x81", "\xe2\x80\x82",
+    "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85",
+    "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88",
+    "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+    "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f",
+    "\xe3\x80\x80",
+};
+
+// The length of the white-space character text starts (or ends) with, or 0.
+// Every sequence begins with a byte that never continues another character,
+// so matching at the end finds exactly the characters a forward read would.
+std::size_t leadingSpace(std::string_view text) {
+  for (std::string_view space : kSpaces) {
+    if (text.starts_with(space)) return space.size();
+  }
+  return 0;
+}
+
+std::size_t trailingSpace(std::string_view text) {
+  for (std::string_view space : kSpaces) {
+    if (text.ends_with(space)) return space.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+dispatch::OptionDefinition urlOption() {
+  return {kUrlNames,
+          dispatch::OptionKind::kText,
+          "source url to parse",
+          {},
+          kUrlVariables};
+}
+
+std::string_view trimSpace(std::string_view text) {
+  while (std::size_t n = leadingSpace(text)) text.remove_prefix(n);
+  while (std::size_t n = trailingSpace(text)) text.remove_suffix(n);
+  return text;
+}
+
+urltext::URLRecord parseURL(const Context& context) {
+  auto parsed =
+      urltext::parseURLText(trimSpace(dispatch::lookupText(context, "url")));
+  if (!parsed.ok()) logging::fatal(parsed.error().text());
+  return std::move(parsed).value();
+}
+
+void printLine(std::string_view text) {
+  const std::string_view parts[] = {text, "\n"};
+  (void)platform::write(platform::Stream::kOut, parts);
+}
+
+}  // namespace linkpeel::commands

@@ -1,0 +1,43 @@
+// The actions of linkpeel's commands. Each reads the URL of its context,
+// parses it, and prints the whole URL normalised or one of its parts.
+#ifndef LINKPEEL_COMMANDS_COMMANDS_H_
+#define LINKPEEL_COMMANDS_COMMANDS_H_
+
+#include <string_view>
+#include <vector>
+
+#include "linkpeel/dispatch/app.h"
+#include "linkpeel/urltext/url_record.h"
+
+namespace linkpeel::commands {
+
+using dispatch::ActionError;
+using dispatch::Context;
+using dispatch::Status;
+
+// The url option as every level defines it: text, from LINKPEEL_URL.
+dispatch::OptionDefinition urlOption();
+
+// The options the path command adds after url: path-index.
+std::vector<dispatch::OptionDefinition> PathFlags();
+
+// White space trimmed from both ends: ASCII and the Unicode spaces.
+std::string_view trimSpace(std::string_view text);
+
+// The context's URL, trimmed and parsed. A URL that does not parse ends the
+// process through the fatal log; this never returns an error.
+urltext::URLRecord parseURL(const Context& context);
+
+Status<ActionError> Run(const Context& context);       // the whole URL
+Status<ActionError> Scheme(const Context& context);    // its scheme
+Status<ActionError> User(const Context& context);      // its user name
+Status<ActionError> Password(const Context& context);  // its password
+Status<ActionError> Path(const Context& context);  // its path, or one element
+
+// Writes text and a line feed on standard output in one write. A failed
+// write is not reported; a closed pipe ends the process by SIGPIPE.
+void printLine(std::string_view text);
+
+}  // namespace linkpeel::commands
+
+#endif  // LINKPEEL_COMMANDS_COMMANDS_H_

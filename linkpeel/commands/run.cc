@@ -1,0 +1,12 @@
+#include "linkpeel/commands/commands.h"
+
+namespace linkpeel::commands {
+
+Status<ActionError> Run(const Context& context) {
+  const urltext::URLRecord url = parseURL(context);
+  std::string text = urltext::serializeURL(url);
+  if (!text.empty()) printLine(text);
+  return dispatch::Ok();
+}
+
+}  // namespace linkpeel::commands

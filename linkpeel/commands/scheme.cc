@@ -1,0 +1,11 @@
+#include "linkpeel/commands/commands.h"
+
+namespace linkpeel::commands {
+
+Status<ActionError> Scheme(const Context& context) {
+  const urltext::URLRecord url = parseURL(context);
+  if (!url.scheme().empty()) printLine(url.scheme());
+  return dispatch::Ok();
+}
+
+}  // namespace linkpeel::commands

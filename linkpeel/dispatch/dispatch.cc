@@ -1,0 +1,203 @@
+// The dispatcher: the root level, the selected command's level, the help
+// and version requests, and what a malformed command line shows.
+#include <array>
+
+#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/help.h"
+#include "linkpeel/platform/process.h"
+
+namespace linkpeel::dispatch {
+namespace {
+
+constexpr std::string_view kHelpNames[] = {"help", "h"};
+constexpr std::string_view kVersionNames[] = {"version", "v"};
+constexpr std::string_view kHelpCommandAliases[] = {"h"};
+
+OptionDefinition helpOption() {
+  return {kHelpNames, OptionKind::kSwitch, "show help"};
+}
+
+OptionDefinition versionOption() {
+  return {kVersionNames, OptionKind::kSwitch, "print the version"};
+}
+
+void show(std::string_view text) {
+  // Whether standard output took it plays no part in the outcome.
+  (void)platform::write(platform::Stream::kOut, text);
+}
+
+const Command* findCommand(const App& app, std::string_view word) {
+  for (const Command& command : app.commands) {
+    if (command.isCalled(word)) return &command;
+  }
+  return nullptr;
+}
+
+Status<ActionError> helpAction(const Context& context) {
+  const App& app = *context.app;
+  const auto topics = context.options->positional();
+  if (topics.empty()) {
+    show(applicationScreen(app));
+    return Ok();
+  }
+  const std::string_view topic = topics.front();
+  if (topic.empty()) {
+    show(commandGroupScreen(app));
+    return Ok();
+  }
+  if (const Command* command = findCommand(app, topic)) {
+    show(commandScreen(app, *command));
+    return Ok();
+  }
+  return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
+}
+
+Command helpCommand() {
+  return {"help",
+          kHelpCommandAliases,
+          "Shows a list of commands or help for one command",
+          helpAction,
+          {},
+          "[command]"};
+}
+
+bool hasHelpOption(const std::vector<OptionDefinition>& options) {
+  for (const OptionDefinition& option : options) {
+    if (option.hasName("help")) return true;
+  }
+  return false;
+}
+
+// Start-up additions: the help command, then the help and version options
+// at the root.
+void completeApp(App& app) {
+  if (findCommand(app, "help") == nullptr)
+    app.commands.push_back(helpCommand());
+  if (!hasHelpOption(app.rootOptions)) app.rootOptions.push_back(helpOption());
+  if (!app.version.empty()) app.rootOptions.push_back(versionOption());
+}
+
+// Both names of one option given: "Cannot use two forms of the same flag:
+// h help", the later name of the option's list first.
+Status<UsageError> checkTwoForms(const OptionSet& set,
+                                 const std::vector<OptionDefinition>& options) {
+  for (const OptionDefinition& option : options) {
+    std::string_view given;
+    for (std::string_view name : option.names) {
+      if (!set.occurred(name)) continue;
+      if (given.empty()) {
+        given = name;
+        continue;
+      }
+      return UsageError{"Cannot use two forms of the same flag: " +
+                        std::string(name) + " " + std::string(given)};
+    }
+  }
+  return Ok();
+}
+
+bool isOn(const OptionSet& set, std::string_view name) {
+  const OptionSet::Entry* entry = set.find(name);
+  return entry != nullptr && entry->value.on;
+}
+
+// An error that carries its own exit status ends the process here; any
+// other goes back to the entry point.
+Status<DispatchError> finish(Status<ActionError> outcome) {
+  if (outcome.ok()) return Ok();
+  const ActionError& error = outcome.error();
+  if (error.exitStatus) {
+    if (!error.message.empty()) {
+      const std::string_view parts[] = {error.message, "\n"};
+      (void)platform::write(platform::Stream::kErr, parts);
+    }
+    platform::exit(*error.exitStatus);
+  }
+  return DispatchError{error.message};
+}
+
+Status<DispatchError> commandUsageError(const App& app, const Command& command,
+                                        const UsageError& error) {
+  show("Incorrect Usage: " + error.message + "\n\n" +
+       commandScreen(app, command));
+  return DispatchError{error.message};
+}
+
+Status<DispatchError> runCommand(App& app, Command& command,
+                                 std::span<const std::string_view> words,
+                                 const Context& root) {
+  if (!hasHelpOption(command.options)) command.options.push_back(helpOption());
+  auto built = OptionSet::build(command.options);
+  if (!built.ok()) return commandUsageError(app, command, built.error());
+  OptionSet& set = built.value();
+  if (auto parsed = set.parse(words); !parsed.ok()) {
+    return commandUsageError(app, command, parsed.error());
+  }
+  if (auto forms = checkTwoForms(set, command.options); !forms.ok()) {
+    return commandUsageError(app, command, forms.error());
+  }
+  if (isOn(set, "help")) {
+    show(commandScreen(app, command));
+    return Ok();
+  }
+  const Context context{&set, &command, &root, &app};
+  return finish(command.action(context));
+}
+
+}  // namespace
+
+bool Command::isCalled(std::string_view word) const {
+  if (word == name) return true;
+  for (std::string_view alias : aliases) {
+    if (word == alias) return true;
+  }
+  return false;
+}
+
+std::string_view programNameOf(std::string_view path) {
+  if (path.empty()) return ".";
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path == "/") return "/";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
+  completeApp(app);
+  auto built = OptionSet::build(app.rootOptions);
+  if (!built.ok()) return DispatchError{built.error().message};
+  OptionSet& root = built.value();
+
+  const auto parsed = root.parse(words.empty() ? words : words.subspan(1));
+  // Both forms of one option are reported even over a parsing error.
+  if (auto forms = checkTwoForms(root, app.rootOptions); !forms.ok()) {
+    show(forms.error().message + "\n" + applicationScreen(app));
+    return DispatchError{forms.error().message};
+  }
+  if (!parsed.ok()) {
+    show("Incorrect Usage. " + parsed.error().message + "\n\n" +
+         applicationScreen(app));
+    return DispatchError{parsed.error().message};
+  }
+  if (isOn(root, "help")) {
+    show(applicationScreen(app));
+    return Ok();
+  }
+  if (isOn(root, "version")) {
+    show(versionLine(app));
+    return Ok();
+  }
+
+  const Context context{&root, nullptr, nullptr, &app};
+  const auto positional = root.positional();
+  if (!positional.empty()) {
+    for (Command& command : app.commands) {
+      if (command.isCalled(positional.front())) {
+        return runCommand(app, command, positional.subspan(1), context);
+      }
+    }
+  }
+  return finish(app.rootAction(context));
+}
+
+}  // namespace linkpeel::dispatch

@@ -1,0 +1,193 @@
+#include "linkpeel/dispatch/help.h"
+
+#include "linkpeel/dispatch/columns.h"
+#include "linkpeel/urltext/quote.h"
+
+namespace linkpeel::dispatch {
+namespace {
+
+constexpr std::string_view kIndent = "   ";
+
+void appendDecimal(std::string& out, std::int64_t value) {
+  char digits[24];
+  int n = 0;
+  auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                             : static_cast<std::uint64_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) out += '-';
+  while (n > 0) out += digits[--n];
+}
+
+std::string_view trimSpaces(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The default a screen shows: the environment's value from the last option
+// set built from this definition, else the built-in one.
+OptionValue shownDefault(const OptionDefinition& option) {
+  return option.fromEnvironment.value_or(option.defaultValue);
+}
+
+void appendDefaultPart(std::string& out, const OptionDefinition& option) {
+  const OptionValue shown = shownDefault(option);
+  switch (option.kind) {
+    case OptionKind::kSwitch:
+      out += shown.on ? " (default: true)" : " (default: false)";
+      break;
+    case OptionKind::kInteger:
+      out += " (default: ";
+      appendDecimal(out, shown.integer);
+      out += ')';
+      break;
+    case OptionKind::kText:
+      if (shown.text.empty()) break;
+      out += " (default: ";
+      urltext::appendQuoted(out, shown.text);
+      out += ')';
+      break;
+  }
+}
+
+// A usage text with a word between back quotes names its own placeholder.
+struct Usage {
+  std::string text;
+  std::string_view placeholder;
+};
+
+Usage splitPlaceholder(std::string_view usage) {
+  const std::size_t open = usage.find('`');
+  const std::size_t close =
+      open == std::string_view::npos ? open : usage.find('`', open + 1);
+  if (close == std::string_view::npos) return {std::string(usage), {}};
+  Usage split;
+  split.placeholder = usage.substr(open + 1, close - open - 1);
+  split.text.append(usage.substr(0, open))
+      .append(split.placeholder)
+      .append(usage.substr(close + 1));
+  return split;
+}
+
+void appendCommandRows(std::string& out, const App& app) {
+  for (const Command& command : app.commands) {
+    out.append(kIndent).append(command.name);
+    for (std::string_view alias : command.aliases)
+      out.append(", ").append(alias);
+    out.append("\t").append(command.usage).append("\n");
+  }
+}
+
+void appendOptionRows(std::string& out,
+                      const std::vector<OptionDefinition>& options) {
+  for (const OptionDefinition& option : options) {
+    out.append(kIndent).append(optionLine(option)).append("\n");
+  }
+}
+
+std::string fullName(const App& app, const Command& command) {
+  std::string name(app.programName);
+  name.append(" ").append(command.name);
+  return name;
+}
+
+}  // namespace
+
+std::string optionLine(const OptionDefinition& option) {
+  Usage usage = splitPlaceholder(option.usage);
+  if (usage.placeholder.empty() && option.kind != OptionKind::kSwitch) {
+    usage.placeholder = "value";
+  }
+  std::string line;
+  bool first = true;
+  for (std::string_view name : option.names) {
+    if (name.empty()) continue;
+    if (!first) line += ", ";
+    first = false;
+    line += name.size() == 1 ? "-" : "--";
+    line.append(name);
+    if (!usage.placeholder.empty()) line.append(" ").append(usage.placeholder);
+  }
+  std::string description = usage.text;
+  appendDefaultPart(description, option);
+  line.append("\t").append(trimSpaces(description));
+  if (!option.environmentVariables.empty()) {
+    line += " [";
+    bool firstVariable = true;
+    for (std::string_view variable : option.environmentVariables) {
+      line += firstVariable ? "$" : ", $";
+      firstVariable = false;
+      line.append(variable);
+    }
+    line += ']';
+  }
+  return line;
+}
+
+std::string applicationScreen(const App& app) {
+  std::string text = "NAME:\n";
+  text.append(kIndent).append(app.name);
+  if (!app.usage.empty()) text.append(" - ").append(app.usage);
+  text.append("\n\nUSAGE:\n").append(kIndent).append(app.programName);
+  if (!app.rootOptions.empty()) text.append(" [global options]");
+  if (!app.commands.empty()) text.append(" command [command options]");
+  text.append(" [arguments...]\n");
+  if (!app.version.empty()) {
+    text.append("\nVERSION:\n")
+        .append(kIndent)
+        .append(app.version)
+        .append("\n");
+  }
+  if (!app.commands.empty()) {
+    text.append("\nCOMMANDS:\n");
+    appendCommandRows(text, app);
+  }
+  if (!app.rootOptions.empty()) {
+    text.append("\nGLOBAL OPTIONS:\n");
+    appendOptionRows(text, app.rootOptions);
+  }
+  return alignColumns(text);
+}
+
+std::string commandScreen(const App& app, const Command& command) {
+  const std::string name = fullName(app, command);
+  std::string text = "NAME:\n";
+  text.append(kIndent).append(name).append(" - ").append(command.usage);
+  text.append("\n\nUSAGE:\n").append(kIndent).append(name);
+  if (!command.options.empty()) text.append(" [command options]");
+  text.append(" ")
+      .append(command.argumentsUsage.empty() ? "[arguments...]"
+                                             : command.argumentsUsage)
+      .append("\n");
+  if (!command.options.empty()) {
+    text.append("\nOPTIONS:\n");
+    appendOptionRows(text, command.options);
+  }
+  text.append(kIndent).append("\n");
+  return alignColumns(text);
+}
+
+std::string commandGroupScreen(const App& app) {
+  std::string text = "NAME:\n";
+  text.append(kIndent).append(app.programName).append(" - ").append(app.usage);
+  text.append("\n\nUSAGE:\n").append(kIndent).append(app.programName);
+  text.append(" command [command options] [arguments...]\n");
+  text.append("\nCOMMANDS:\n");
+  appendCommandRows(text, app);
+  text.append("\nOPTIONS:\n");
+  appendOptionRows(text, app.rootOptions);
+  text.append(kIndent).append("\n");
+  return alignColumns(text);
+}
+
+std::string versionLine(const App& app) {
+  std::string line(app.name);
+  line.append(" version ").append(app.version).append("\n");
+  return line;
+}
+
+}  // namespace linkpeel::dispatch

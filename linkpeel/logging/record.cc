@@ -1,0 +1,151 @@
+#include "linkpeel/logging/record.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "linkpeel/urltext/quote.h"
+#include "linkpeel/urltext/utf8.h"
+
+namespace linkpeel::logging {
+namespace {
+
+constexpr std::string_view kZoneDirectory = "/usr/share/zoneinfo/";
+constexpr std::size_t kMessageWidth = 44;
+
+// A zone counts only when its file can be opened and is in the zone-file
+// format; the C library would otherwise take a name like EST5 as a rule.
+bool isZoneFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char magic[4];
+  const bool isZone =
+      read(fd, magic, sizeof magic) == 4 && std::memcmp(magic, "TZif", 4) == 0;
+  close(fd);
+  return isZone;
+}
+
+// The zone file a TZ value names, or empty for UTC.
+std::string zoneFile(std::optional<std::string_view> tz) {
+  if (!tz) return "/etc/localtime";
+  std::string_view name = *tz;
+  if (name.empty() || name == "UTC") return {};
+  if (name.front() == ':') name.remove_prefix(1);
+  if (name.empty()) return {};
+  if (name.front() == '/') return std::string(name);
+  return std::string(kZoneDirectory) + std::string(name);
+}
+
+ZonedTime fromTm(const std::tm& tm) {
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,  tm.tm_hour,
+          tm.tm_min,         tm.tm_sec,     tm.tm_gmtoff};
+}
+
+void appendNumber(std::string& out, long long value, int width) {
+  char digits[24];
+  int n = 0;
+  unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) out += '-';
+  for (int pad = n; pad < width; ++pad) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+void appendValue(std::string& out, std::string_view value) {
+  if (isBareValue(value)) {
+    out.append(value);
+  } else {
+    urltext::appendQuoted(out, value);
+  }
+}
+
+}  // namespace
+
+ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz) {
+  const std::string file = zoneFile(tz);
+  std::tm tm{};
+  if (!file.empty() && isZoneFile(file)) {
+    // Hand the C library exactly the file that was checked.
+    setenv("TZ", (":" + file).c_str(), 1);
+    tzset();
+    if (localtime_r(&instant, &tm) != nullptr) return fromTm(tm);
+  }
+  gmtime_r(&instant, &tm);
+  ZonedTime utc = fromTm(tm);
+  utc.offsetSeconds = 0;
+  return utc;
+}
+
+std::string timestampText(const ZonedTime& t) {
+  std::string out;
+  out.reserve(25);
+  appendNumber(out, t.year, 4);
+  out += '-';
+  appendNumber(out, t.month, 2);
+  out += '-';
+  appendNumber(out, t.day, 2);
+  out += 'T';
+  appendNumber(out, t.hour, 2);
+  out += ':';
+  appendNumber(out, t.minute, 2);
+  out += ':';
+  appendNumber(out, t.second, 2);
+  if (t.offsetSeconds == 0) {
+    out += 'Z';
+    return out;
+  }
+  out += t.offsetSeconds < 0 ? '-' : '+';
+  const long minutes =
+      (t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds) / 60;
+  appendNumber(out, minutes / 60, 2);
+  out += ':';
+  appendNumber(out, minutes % 60, 2);
+  return out;
+}
+
+bool isBareValue(std::string_view value) {
+  for (char c : value) {
+    const bool bare = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                      c == '_' || c == '/' || c == '^' || c == '+' || c == '@';
+    if (!bare) return false;
+  }
+  return true;
+}
+
+std::string plainRecord(std::string_view message, const ZonedTime& time) {
+  std::string out;
+  out.reserve(48 + message.size() + message.size() / 4);
+  out += "time=";
+  appendValue(out, timestampText(time));
+  out += " level=fatal";
+  if (!message.empty()) {
+    out += " msg=";
+    appendValue(out, message);
+  }
+  out += '\n';
+  return out;
+}
+
+std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
+  if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+  std::string out;
+  out.reserve(24 + std::max(message.size(), kMessageWidth));
+  out += "\x1b[31mFATA\x1b[0m[";
+  appendNumber(out, elapsedSeconds, 4);
+  out += "] ";
+  out.append(message);
+  const std::size_t width = urltext::countCodePoints(message);
+  if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
+  out += " \n";
+  return out;
+}
+
+}  // namespace linkpeel::logging

@@ -1,0 +1,79 @@
+// The one seam between linkpeel and its process: the argument vector, the
+// environment, the two output streams and the end of the process. In the
+// tool it is the direct system calls (PosixProcess); a harness can install
+// one that captures the streams and catches the exit, so that many runs fit
+// in one process.
+#ifndef LINKPEEL_PLATFORM_PROCESS_H_
+#define LINKPEEL_PLATFORM_PROCESS_H_
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace linkpeel::platform {
+
+enum class Stream { kOut = 1, kErr = 2 };
+
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // The words of the command line, the program path first.
+  virtual std::span<const char* const> arguments() const = 0;
+
+  // The value of an environment variable; nullopt when it is absent, which
+  // is not the same as set but empty.
+  virtual std::optional<std::string_view> environment(
+      std::string_view name) const = 0;
+
+  // Writes the parts one after another, as one write request where the
+  // stream takes it whole; a short write is continued until every byte is
+  // written. Returns 0, or the errno of the write that failed. A write into
+  // a pipe whose reader has gone ends the process by SIGPIPE, whatever the
+  // signal's disposition was at start.
+  virtual int write(Stream stream, std::span<const std::string_view> parts) = 0;
+
+  // Makes standard error blocking if it is not, then tells whether it is a
+  // terminal.
+  virtual bool prepareErrorStreamIsTerminal() = 0;
+
+  // Ends the process at once with this status: no clean-up, no handlers.
+  [[noreturn]] virtual void exit(int status) = 0;
+};
+
+// The process linkpeel runs in; PosixProcess unless a harness installed its
+// own.
+Process& current();
+
+// Makes process the current one and returns the one it replaces.
+Process* install(Process* process);
+
+// Writes parts to a stream of the current process (see Process::write).
+int write(Stream stream, std::span<const std::string_view> parts);
+inline int write(Stream stream, std::string_view text) {
+  return write(stream, std::span<const std::string_view>(&text, 1));
+}
+
+// Ends the current process with this status (see Process::exit).
+[[noreturn]] void exit(int status);
+
+// The operating system's own process.
+class PosixProcess final : public Process {
+ public:
+  PosixProcess(int argc, const char* const* argv)
+      : arguments_(argv, argc > 0 ? static_cast<std::size_t>(argc) : 0) {}
+
+  std::span<const char* const> arguments() const override { return arguments_; }
+  std::optional<std::string_view> environment(
+      std::string_view name) const override;
+  int write(Stream stream, std::span<const std::string_view> parts) override;
+  bool prepareErrorStreamIsTerminal() override;
+  [[noreturn]] void exit(int status) override;
+
+ private:
+  std::span<const char* const> arguments_;
+};
+
+}  // namespace linkpeel::platform
+
+#endif  // LINKPEEL_PLATFORM_PROCESS_H_
