@@ -1,1 +1,124 @@
+// The dispatcher on a small application of its own, run in-process.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "linkpeel/dispatch/app.h"
+#include "linkpeel/platform/captured_process.h"
+
+namespace linkpeel::dispatch {
+namespace {
+
+constexpr std::string_view kName[] = {"name"};
+constexpr std::string_view kGoAliases[] = {"g"};
+
+Status<ActionError> printName(const Context& context) {
+  const std::string line =
+      "name=" + std::string(lookupText(context, "name")) + "\n";
+  (void)platform::write(platform::Stream::kOut, line);
+  return Ok();
+}
+
+App testApp() {
+  App app{.name = "tool",
+          .programName = "prog",
+          .usage = "Does things.",
+          .version = "1.2.3",
+          .rootAction = printName,
+          .rootOptions = {{kName, OptionKind::kText, "a name"}},
+          .commands = {}};
+  app.commands.push_back({"go",
+                          kGoAliases,
+                          "goes",
+                          printName,
+                          {{kName, OptionKind::kText, "a name"}}});
+  return app;
+}
+
+struct Outcome {
+  int status;
+  std::string out, err, error;
+};
+
+Outcome dispatch(std::vector<std::string> words) {
+  platform::CapturedProcess process(words, {});
+  Outcome outcome{};
+  outcome.status = process.run([&] {
+    App app = testApp();
+    std::vector<std::string_view> views(words.begin(), words.end());
+    auto done = run(app, views);
+    if (!done.ok()) {
+      outcome.error = done.error().text();
+      return 1;
+    }
+    return 0;
+  });
+  outcome.out = process.out();
+  outcome.err = process.err();
+  return outcome;
+}
+
+TEST(Run, SelectsTheCommandOrTheRootAction) {
+  EXPECT_EQ(dispatch({"prog", "--name", "a"}).out, "name=a\n");
+  EXPECT_EQ(dispatch({"prog", "--name", "a", "go"}).out, "name=\n");
+  EXPECT_EQ(dispatch({"prog", "g", "--name", "b"}).out, "name=b\n");
+  EXPECT_EQ(dispatch({"prog", "--name", "a", "Go"}).out, "name=a\n");
+  EXPECT_EQ(dispatch({"prog", "--version", "go"}).out, "tool version 1.2.3\n");
+}
+
+TEST(Run, TwoFormsOfOneOptionWinOverAParseErrorAtTheRoot) {
+  const Outcome o = dispatch({"prog", "--help", "-h", "--nosuch"});
+  EXPECT_EQ(o.error, "Cannot use two forms of the same flag: h help");
+  EXPECT_TRUE(o.out.starts_with(
+      "Cannot use two forms of the same flag: h help\nNAME:\n"))
+      << o.out;
+  const Outcome v = dispatch({"prog", "-v", "--version"});
+  EXPECT_EQ(v.error, "Cannot use two forms of the same flag: v version");
+}
+
+TEST(Run, UsageErrorsShowTheirLevelsScreen) {
+  const Outcome root = dispatch({"prog", "--nosuch", "--help"});
+  EXPECT_EQ(root.error, "flag provided but not defined: -nosuch");
+  EXPECT_TRUE(
+      root.out.starts_with("Incorrect Usage. flag provided but not defined: "
+                           "-nosuch\n\nNAME:\n   tool - "))
+      << root.out;
+  const Outcome inner = dispatch({"prog", "go", "-v"});
+  EXPECT_EQ(inner.error, "flag provided but not defined: -v");
+  EXPECT_TRUE(
+      inner.out.starts_with("Incorrect Usage: flag provided but not defined: "
+                            "-v\n\nNAME:\n   prog go - goes\n"))
+      << inner.out;
+  const Outcome forms = dispatch({"prog", "go", "-h", "--help"});
+  EXPECT_TRUE(forms.out.starts_with(
+      "Incorrect Usage: Cannot use two forms of the same flag: h help\n\n"))
+      << forms.out;
+}
+
+TEST(Run, HelpCommandTopics) {
+  EXPECT_TRUE(dispatch({"prog", "help"})
+                  .out.starts_with("NAME:\n   tool - Does things.\n"));
+  EXPECT_TRUE(dispatch({"prog", "h", ""})
+                  .out.starts_with("NAME:\n   prog - Does things.\n\nUSAGE:\n  "
+                                   " prog command [command options]"));
+  EXPECT_TRUE(dispatch({"prog", "help", "g", "extra"})
+                  .out.starts_with("NAME:\n   prog go - goes\n"));
+  const Outcome missing = dispatch({"prog", "help", "nosuch\x01"});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "No help topic for 'nosuch\x01'\n");
+}
+
+TEST(Run, CommandScreenAfterTheCommandRanShowsTheHelpOption) {
+  const std::string screen = dispatch({"prog", "go", "--help"}).out;
+  EXPECT_EQ(screen,
+            "NAME:\n   prog go - goes\n\nUSAGE:\n   prog go [command options] "
+            "[arguments...]\n\nOPTIONS:\n   --name value  a name\n"
+            "   --help, -h    show help (default: false)\n   \n");
+  const std::string viaTopic = dispatch({"prog", "help", "go"}).out;
+  EXPECT_EQ(viaTopic.find("--help"), std::string::npos) << viaTopic;
+}
+
+}  // namespace
+}  // namespace linkpeel::dispatch
