@@ -1,11 +1,12 @@
-// parseURLText: a fixed sequence of splits and checks. Every component is
-// first located and validated as a view of the input; only then is the
-// record's buffer allocated, once, and filled.
+// parseURLText: a fixed sequence of splits and checks, each a single scan
+// or search over the text.
+#include <cstdint>
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -15,32 +16,15 @@ using internal::countEscapes;
 using std::string_view;
 constexpr auto npos = string_view::npos;
 
-// Everything the parse found, as views of the input.
-struct Pieces {
-  string_view scheme;
-  string_view opaque;
-  bool hasUser = false;
-  bool passwordSet = false;
-  CodedPart userName;
-  CodedPart password;
-  CodedPart host;
-  CodedPart path;
-  bool keepRawPath = false;
-  bool forceQuery = false;
-  string_view rawQuery;
-  CodedPart fragment;
-};
-
 URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
 }
 
-bool hasControlByte(string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return true;
-  }
-  return false;
+std::size_t lastIndexOf(string_view text, char c) {
+  const void* found = memrchr(text.data(), c, text.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                          text.data())
+               : npos;
 }
 
 bool isASCIILetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -91,7 +75,7 @@ Result<CodedPart, URLInnerError> checkHost(string_view host) {
       if (!after.ok()) return std::move(after).error();
       return CodedPart{host, before.value() + inZone.value() + after.value()};
     }
-  } else if (const std::size_t colon = host.rfind(':'); colon != npos) {
+  } else if (const std::size_t colon = lastIndexOf(host, ':'); colon != npos) {
     const string_view port = host.substr(colon);
     if (!isValidPort(port)) return failure(URLErrorKind::kBadPort, port);
   }
@@ -110,11 +94,12 @@ bool isValidUserInfo(string_view userInfo) {
   return true;
 }
 
-Status<URLInnerError> parseAuthority(string_view authority, Pieces& pieces) {
-  const std::size_t at = authority.rfind('@');
+Status<URLInnerError> parseAuthority(string_view authority,
+                                     URLRecordBuilder& out) {
+  const std::size_t at = lastIndexOf(authority, '@');
   auto host = checkHost(at == npos ? authority : authority.substr(at + 1));
   if (!host.ok()) return std::move(host).error();
-  pieces.host = host.value();
+  out.host(host.value());
   if (at == npos) return Ok();
 
   const string_view userInfo = authority.substr(0, at);
@@ -123,15 +108,15 @@ Status<URLInnerError> parseAuthority(string_view authority, Pieces& pieces) {
   const string_view userName = userInfo.substr(0, colon);
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
-  pieces.hasUser = true;
-  pieces.userName = {userName, nameEscapes.value()};
-  if (colon == npos) return Ok();
-
+  if (colon == npos) {
+    out.user({userName, nameEscapes.value()}, {}, false);
+    return Ok();
+  }
   const string_view password = userInfo.substr(colon + 1);
   auto passwordEscapes = countEscapes(password, Mode::kUserInfo);
   if (!passwordEscapes.ok()) return std::move(passwordEscapes).error();
-  pieces.password = {password, passwordEscapes.value()};
-  pieces.passwordSet = true;
+  out.user({userName, nameEscapes.value()}, {password, passwordEscapes.value()},
+           true);
   return Ok();
 }
 
@@ -139,32 +124,51 @@ bool isUpperHexDigit(char c) {
   return isASCIIDigit(c) || (c >= 'A' && c <= 'F');
 }
 
-// Whether percent-encoding the decoding of a written path gives it back,
-// byte for byte; each literal byte and each escape must map to itself.
-bool isCanonicalPathEncoding(string_view written) {
-  for (std::size_t i = 0; i < written.size();) {
-    const auto byte = static_cast<unsigned char>(written[i]);
-    if (byte == '%') {
-      const char high = written[i + 1], low = written[i + 2];
-      const auto value = static_cast<unsigned char>(
-          internal::hexValue(high) * 16 + internal::hexValue(low));
-      if (!mustEncode(value, Mode::kPath) || !isUpperHexDigit(high) ||
-          !isUpperHexDigit(low)) {
-        return false;
-      }
-      i += 3;
-    } else {
-      if (mustEncode(byte, Mode::kPath)) return false;
+// A path's escapes, and whether percent-encoding its decoding gives it back
+// byte for byte (then its written form need not be kept): every literal
+// byte must be one that is never encoded, and every escape must stand for
+// a byte that is, in upper-case hex.
+struct PathScan {
+  std::size_t escapes = 0;
+  bool canonical = true;
+  // Only bytes that a kept written path may hold.
+  bool validEncoding = true;
+};
+
+Result<PathScan, URLInnerError> scanPath(string_view text) {
+  PathScan scan;
+  for (std::size_t i = 0;
+       (i = internal::findPathSpecial(text, i)) < text.size();) {
+    if (text[i] != '%') {
+      scan.canonical = false;
+      scan.validEncoding =
+          scan.validEncoding &&
+          internal::hasClass(static_cast<unsigned char>(text[i]),
+                             internal::kAllowedInEncodedPath);
       ++i;
+      continue;
     }
+    if (text.size() - i < 3 || !internal::isHexDigit(text[i + 1]) ||
+        !internal::isHexDigit(text[i + 2])) {
+      return failure(URLErrorKind::kBadEscape, text.substr(i, 3));
+    }
+    const char high = text[i + 1], low = text[i + 2];
+    const auto value = static_cast<unsigned char>(
+        internal::hexValue(high) * 16 + internal::hexValue(low));
+    scan.canonical = scan.canonical &&
+                     internal::hasClass(value, internal::kEncodeInPath) &&
+                     isUpperHexDigit(high) && isUpperHexDigit(low);
+    ++scan.escapes;
+    i += 3;
   }
-  return true;
+  return scan;
 }
 
-Status<URLInnerError> parseMainPart(string_view text, Pieces& pieces) {
-  if (hasControlByte(text)) return failure(URLErrorKind::kControlByte);
+Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
+  if (internal::hasControlByte(text))
+    return failure(URLErrorKind::kControlByte);
   if (text == "*") {
-    pieces.path = {text};
+    out.path({text});
     return Ok();
   }
 
@@ -173,22 +177,22 @@ Status<URLInnerError> parseMainPart(string_view text, Pieces& pieces) {
   const bool hasScheme = scheme.value() > 0;
   string_view rest = text;
   if (hasScheme) {
-    pieces.scheme = text.substr(0, scheme.value());
+    out.scheme(text.substr(0, scheme.value()));
     rest = text.substr(scheme.value() + 1);
   }
 
   if (const std::size_t question = rest.find('?'); question != npos) {
     if (question + 1 == rest.size()) {
-      pieces.forceQuery = true;
+      out.forceQuery(true);
     } else {
-      pieces.rawQuery = rest.substr(question + 1);
+      out.rawQuery(rest.substr(question + 1));
     }
     rest = rest.substr(0, question);
   }
 
   if (rest.empty() || rest[0] != '/') {
     if (hasScheme) {
-      pieces.opaque = rest;
+      out.opaque(rest);
       return Ok();
     }
     const std::size_t colon = rest.find(':');
@@ -202,49 +206,36 @@ Status<URLInnerError> parseMainPart(string_view text, Pieces& pieces) {
                             (hasScheme || rest.size() == 2 || rest[2] != '/');
   if (hasAuthority) {
     const std::size_t slash = rest.find('/', 2);
-    auto status = parseAuthority(
-        rest.substr(2, slash == npos ? npos : slash - 2), pieces);
+    auto status =
+        parseAuthority(rest.substr(2, slash == npos ? npos : slash - 2), out);
     if (!status.ok()) return std::move(status).error();
     rest = slash == npos ? string_view() : rest.substr(slash);
   }
 
-  auto escapes = countEscapes(rest, Mode::kPath);
-  if (!escapes.ok()) return std::move(escapes).error();
-  pieces.path = {rest, escapes.value()};
-  pieces.keepRawPath = !isCanonicalPathEncoding(rest);
-  return Ok();
-}
-
-URLRecord buildRecord(const Pieces& pieces) {
-  std::size_t size = pieces.scheme.size() + pieces.opaque.size() +
-                     pieces.userName.decodedSize() +
-                     pieces.password.decodedSize() + pieces.host.decodedSize() +
-                     pieces.path.decodedSize() + pieces.rawQuery.size() +
-                     pieces.fragment.decodedSize();
-  if (pieces.keepRawPath) size += pieces.path.written.size();
-
-  URLRecordBuilder builder(size);
-  builder.scheme(pieces.scheme);
-  builder.opaque(pieces.opaque);
-  if (pieces.hasUser) {
-    builder.user(pieces.userName, pieces.password, pieces.passwordSet);
+  auto scan = scanPath(rest);
+  if (!scan.ok()) return std::move(scan).error();
+  out.path({rest, scan.value().escapes});
+  if (scan.value().canonical) {
+    if (scan.value().escapes == 0)
+      out.pathWriting(internal::PathWriting::kPath);
+  } else {
+    out.rawPath(rest);
+    if (scan.value().validEncoding) {
+      out.pathWriting(internal::PathWriting::kRawPath);
+    }
   }
-  builder.host(pieces.host);
-  builder.path(pieces.path);
-  if (pieces.keepRawPath) builder.rawPath(pieces.path.written);
-  builder.forceQuery(pieces.forceQuery);
-  builder.rawQuery(pieces.rawQuery);
-  builder.fragment(pieces.fragment);
-  return std::move(builder).take();
+  return Ok();
 }
 
 }  // namespace
 
+// Components are checked in the order their errors take precedence and
+// written into the record as they pass; a failure drops the record.
 Result<URLRecord, URLParseError> parseURLText(string_view text) {
   const std::size_t hash = text.find('#');
   const string_view mainPart = text.substr(0, hash);
-  Pieces pieces;
-  if (auto status = parseMainPart(mainPart, pieces); !status.ok()) {
+  URLRecordBuilder out(text.size());
+  if (auto status = parseMainPart(mainPart, out); !status.ok()) {
     return URLParseError{std::string(mainPart), std::move(status).error()};
   }
   if (hash != npos && hash + 1 < text.size()) {
@@ -253,9 +244,9 @@ Result<URLRecord, URLParseError> parseURLText(string_view text) {
     if (!escapes.ok()) {
       return URLParseError{std::string(text), std::move(escapes).error()};
     }
-    pieces.fragment = {fragment, escapes.value()};
+    out.fragment({fragment, escapes.value()});
   }
-  return buildRecord(pieces);
+  return std::move(out).take();
 }
 
 }  // namespace linkpeel::urltext

@@ -44,7 +44,7 @@ Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
       i += 3;
       continue;
     }
-    if (byte < 0x80 && mustEncode(byte, Mode::kHost)) {
+    if (byte < 0x80 && internal::hasClass(byte, internal::kEncodeInHost)) {
       return URLInnerError{URLErrorKind::kBadHostCharacter,
                            std::string(1, static_cast<char>(byte))};
     }
@@ -85,16 +85,18 @@ Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
   return escapes;
 }
 
-void appendDecoded(std::string& out, std::string_view text) {
+char* writeDecoded(char* out, std::string_view text) {
   std::size_t start = 0;
   std::size_t i;
   while ((i = text.find('%', start)) != std::string_view::npos) {
-    out.append(text, start, i - start);
-    out +=
+    std::memcpy(out, text.data() + start, i - start);
+    out += i - start;
+    *out++ =
         static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
     start = i + 3;
   }
-  out.append(text, start);
+  std::memcpy(out, text.data() + start, text.size() - start);
+  return out + (text.size() - start);
 }
 
 bool decodesTo(std::string_view text, std::string_view decoded) {
@@ -146,9 +148,8 @@ Result<CodedText, URLInnerError> percentDecode(std::string_view text,
   auto escapes = internal::countEscapes(text, mode);
   if (!escapes.ok()) return std::move(escapes).error();
   if (escapes.value() == 0) return CodedText::borrowed(text);
-  std::string out;
-  out.reserve(text.size() - 2 * escapes.value());
-  internal::appendDecoded(out, text);
+  std::string out(text.size() - 2 * escapes.value(), '\0');
+  internal::writeDecoded(out.data(), text);
   return CodedText::owned(std::move(out));
 }
 

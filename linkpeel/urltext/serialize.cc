@@ -2,6 +2,7 @@
 // component is encoded in one pass, straight into it.
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/internal/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -36,6 +37,15 @@ struct PathForm {
 };
 
 PathForm pathForm(const URLRecord& record) {
+  // The parser has usually found out already.
+  switch (internal::RecordAccess::pathWriting(record)) {
+    case internal::PathWriting::kPath:
+      return {record.path(), false};
+    case internal::PathWriting::kRawPath:
+      return {record.rawPath(), false};
+    case internal::PathWriting::kUnknown:
+      break;
+  }
   if (keepsRawPath(record)) return {record.rawPath(), false};
   if (record.path() == "*") return {record.path(), false};
   return {record.path(), true};

@@ -14,15 +14,18 @@ URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
 URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
   if (part.escapes == 0) return copy(part.written);
   URLRecord::Span span{record_.text_.size(), part.decodedSize()};
-  internal::appendDecoded(record_.text_, part.written);
+  internal::writeDecoded(record_.text_.extend(span.size), part.written);
+  record_.text_.commit(span.size);
   return span;
 }
 
 void URLRecordBuilder::scheme(std::string_view written) {
   URLRecord::Span span{record_.text_.size(), written.size()};
+  char* out = record_.text_.extend(written.size());
   for (char c : written) {
-    record_.text_ += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
+  record_.text_.commit(written.size());
   record_.scheme_ = span;
 }
 

@@ -19,11 +19,19 @@
 #include <string>
 #include <string_view>
 
+#include "linkpeel/urltext/internal/fixed_text.h"
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/result.h"
 #include "linkpeel/urltext/url_error.h"
 
 namespace linkpeel::urltext {
+
+namespace internal {
+struct RecordAccess;
+// kPath: path() needs no encoding; kRawPath: rawPath() is a valid encoding
+// of path(); kUnknown: to be found out.
+enum class PathWriting : unsigned char { kUnknown, kPath, kRawPath };
+}  // namespace internal
 
 // The user information of an authority (user[:password]@host).
 struct URLUserInfo {
@@ -78,21 +86,24 @@ class URLRecord {
 
  private:
   friend class URLRecordBuilder;
+  friend struct internal::RecordAccess;
 
   struct Span {
     std::size_t offset = 0;
     std::size_t size = 0;
   };
   std::string_view field(Span span) const {
-    return std::string_view(text_).substr(span.offset, span.size);
+    return text_.view().substr(span.offset, span.size);
   }
 
-  std::string text_;
+  internal::FixedText text_;
   Span scheme_, opaque_, userName_, password_, host_, path_, rawPath_,
       rawQuery_, fragment_;
   bool hasUser_ = false;
   bool passwordSet_ = false;
   bool forceQuery_ = false;
+  // How serializeURL writes the path, when the parser already knows.
+  internal::PathWriting pathWriting_ = internal::PathWriting::kUnknown;
 };
 
 // Parses one URL reference. The text is taken as it is (nothing is trimmed)

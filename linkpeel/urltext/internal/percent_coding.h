@@ -18,8 +18,9 @@ namespace linkpeel::urltext::internal {
 Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
                                                 Mode mode);
 
-// The decoding pass, for text that countEscapes accepted.
-void appendDecoded(std::string& out, std::string_view text);
+// The decoding pass, for text that countEscapes accepted: writes the
+// decoded bytes from out on and returns where they end.
+char* writeDecoded(char* out, std::string_view text);
 
 // Whether the percent-decoding of text equals decoded; false when text does
 // not decode in path mode.

@@ -1,5 +1,6 @@
-// Fills a URLRecord's one buffer: the total size is known before the first
-// byte is written, so the buffer is allocated once.
+// Fills a URLRecord's one buffer, field by field. Decoding never makes a
+// field longer, so room for the input's size holds every field but a kept
+// written path, the one case that may grow the buffer.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
 #define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
 
@@ -18,11 +19,22 @@ struct CodedPart {
   std::size_t decodedSize() const { return written.size() - 2 * escapes; }
 };
 
+namespace internal {
+struct RecordAccess {
+  static PathWriting pathWriting(const URLRecord& record) {
+    return record.pathWriting_;
+  }
+};
+}  // namespace internal
+
 class URLRecordBuilder {
  public:
   explicit URLRecordBuilder(std::size_t capacity) {
     record_.text_.reserve(capacity);
   }
+
+  URLRecordBuilder(const URLRecordBuilder&) = delete;
+  URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
   void schemeAsGiven(std::string_view text) { record_.scheme_ = copy(text); }
@@ -30,6 +42,9 @@ class URLRecordBuilder {
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.host_ = decode(host); }
   void path(CodedPart path) { record_.path_ = decode(path); }
+  void pathWriting(internal::PathWriting writing) {
+    record_.pathWriting_ = writing;
+  }
   void rawPath(std::string_view text) { record_.rawPath_ = copy(text); }
   void forceQuery(bool on) { record_.forceQuery_ = on; }
   void rawQuery(std::string_view text) { record_.rawQuery_ = copy(text); }
