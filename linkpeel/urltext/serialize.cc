@@ -85,6 +85,34 @@ void appendPath(std::string& out, const URLRecord& record, bool atStart) {
   appendPathText(out, text, form.encode);
 }
 
+// A zone identifier may hold bytes 0x80 to 0xFF as written but refuses
+// their escapes, so in the zone those bytes are written as they are; every
+// other byte of the host is encoded in host mode.
+void appendHost(std::string& out, string_view host) {
+  const std::size_t close =
+      host.empty() || host[0] != '[' ? string_view::npos : host.rfind(']');
+  const std::size_t zone = close == string_view::npos
+                               ? string_view::npos
+                               : host.substr(0, close).find('%');
+  if (zone == string_view::npos) {
+    appendPercentEncoded(out, host, Mode::kHost);
+    return;
+  }
+  appendPercentEncoded(out, host.substr(0, zone), Mode::kHost);
+  const string_view identifier = host.substr(zone, close - zone);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= identifier.size(); ++i) {
+    if (i < identifier.size() &&
+        static_cast<unsigned char>(identifier[i]) < 0x80) {
+      continue;
+    }
+    appendPercentEncoded(out, identifier.substr(start, i - start), Mode::kHost);
+    if (i < identifier.size()) out += identifier[i];
+    start = i + 1;
+  }
+  appendPercentEncoded(out, host.substr(close), Mode::kHost);
+}
+
 void appendUserInfo(std::string& out, const URLUserInfo& user) {
   appendPercentEncoded(out, user.userName, Mode::kUserInfo);
   if (user.passwordSet) {
@@ -126,7 +154,7 @@ void appendSerializedURL(std::string& out, const URLRecord& record) {
     if (!record.scheme().empty() || !record.host().empty() || user) {
       if (!record.host().empty() || !record.path().empty() || user) out += "//";
       if (user) appendUserInfo(out, *user);
-      appendPercentEncoded(out, record.host(), Mode::kHost);
+      appendHost(out, record.host());
     }
     appendPath(out, record, out.size() == start);
   }

@@ -72,6 +72,11 @@ TEST(SerializeURL, WritesParsedTextNormalised) {
       {"ssh://[fe80::1%25eth0]:22/", "ssh://[fe80::1%25eth0]:22/"},
       {"ssh://[fe80::1%25a%20b]/", "ssh://[fe80::1%25a%20b]/"},
       {"ssh://[fe80::1%25%41]/", "ssh://[fe80::1%25A]/"},
+      // A zone refuses escapes of bytes 0x80 to 0xFF: they stay as written.
+      {"ssh://[fe80::1%25\xc3\xa9]/", "ssh://[fe80::1%25\xc3\xa9]/"},
+      {"//[%25\x80]", "//[%25\x80]"},
+      {"ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
+       "ssh://[%C3%A9%25\xc3\xa9%25]%20]:22/"},
       {"ftp://h/#a b", "ftp://h/#a%20b"},
       {"ftp://h/#a#b", "ftp://h/#a%23b"},
       {"ftp://h/#a%2Fb", "ftp://h/#a/b"},

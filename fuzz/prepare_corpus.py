@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzzers, one input per file.
+
+    prepare_corpus.py --out build/fuzz/seeds [--data DIR]
+
+Seeds come from fuzz/seeds/*.txt and, when DIR holds them, from the URL
+lists (an even sample of each *.txt, one URL a line) and from every string
+of wpt_url_inputs.json. url and percent take the URLs as they are; cli takes
+command lines, each written as the fuzzer reads them: a control byte, then
+the environment values and the words, separated by NUL bytes.
+"""
+import argparse
+import hashlib
+import json
+import pathlib
+import shlex
+import shutil
+
+HERE = pathlib.Path(__file__).resolve().parent
+SAMPLE_PER_LIST = 300
+# Must match kZones in cli_fuzzer.cc; index 0 is "TZ absent".
+ZONES = [None, "UTC", "Asia/Kolkata", "America/New_York"]
+
+
+def sample(lines, count):
+    step = max(1, len(lines) // count)
+    return lines[::step][:count]
+
+
+def data_urls(data):
+    urls = []
+    if data is None or not data.is_dir():
+        return urls
+    for path in sorted(data.glob("*.txt")):
+        if path.name.startswith("LICENSE"):
+            continue
+        lines = path.read_bytes().split(b"\n")
+        urls += sample([line for line in lines if line], SAMPLE_PER_LIST)
+    wpt = data / "wpt_url_inputs.json"
+    if wpt.is_file():
+        urls += [s.encode("utf-8", "surrogatepass")
+                 for s in json.loads(wpt.read_text(encoding="utf-8"))]
+    return urls
+
+
+def cli_input(environment, words):
+    """The fuzzer's encoding of one command line."""
+    control, pieces = 0, []
+    for shift, name in ((0, "LINKPEEL_URL"), (2, "LINKPEEL_PATH_INDEX")):
+        if name in environment:
+            value = environment[name]
+            control |= (2 if value else 1) << shift
+            if value:
+                pieces.append(value)
+    control |= ZONES.index(environment.get("TZ")) << 4
+    return bytes([control]) + b"\0".join(pieces + list(words))
+
+
+def parse_cli_line(line):
+    words = shlex.split(line)
+    environment = {}
+    while words and "=" in words[0] and words[0].split("=")[0].isupper():
+        name, value = words.pop(0).split("=", 1)
+        environment[name] = value.encode()
+    if "TZ" in environment:
+        environment["TZ"] = environment["TZ"].decode()
+    return cli_input(environment, [w.encode() for w in words])
+
+
+def cli_from_url(i, url):
+    forms = [
+        ({}, [b"linkpeel", b"--url", url]),
+        ({"LINKPEEL_URL": url}, [b"linkpeel", b"s"]),
+        ({}, [b"linkpeel", b"path", b"--path-index", b"1", b"--url", url]),
+        ({"LINKPEEL_URL": url}, [b"linkpeel", b"user"]),
+        ({}, [b"linkpeel", b"password", b"--url=" + url]),
+    ]
+    environment, words = forms[i % len(forms)]
+    return cli_input(environment, words)
+
+
+def write_all(directory, inputs):
+    if directory.exists():
+        shutil.rmtree(directory)
+    directory.mkdir(parents=True)
+    for data in inputs:
+        (directory / hashlib.sha1(data).hexdigest()).write_bytes(data)
+    return len(set(inputs))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=pathlib.Path, required=True)
+    parser.add_argument("--data", type=pathlib.Path)
+    args = parser.parse_args()
+
+    own = (HERE / "seeds" / "url.txt").read_bytes().split(b"\n")
+    urls = [line for line in own if line] + data_urls(args.data)
+    cli_lines = (HERE / "seeds" / "cli.txt").read_text().splitlines()
+    cli = [parse_cli_line(line) for line in cli_lines if line.strip()]
+    cli += [cli_from_url(i, url) for i, url in enumerate(urls[::10])]
+
+    for target, inputs in (("url", urls), ("percent", urls), ("cli", cli)):
+        count = write_all(args.out / target, inputs)
+        print(f"{target}: {count} seeds in {args.out / target}")
+
+
+if __name__ == "__main__":
+    main()
