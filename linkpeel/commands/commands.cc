@@ -28,6 +28,8 @@ constexpr std::string_view kSpaces[] = {
 // Every sequence begins with a byte that never continues another character,
 // so matching at the end finds exactly the characters a forward read would.
 std::size_t leadingSpace(std::string_view text) {
+  // Most URLs start with a letter: no space begins with one.
+  if (text.empty() || (text[0] > ' ' && text[0] < '\x7f')) return 0;
   for (std::string_view space : kSpaces) {
     if (text.starts_with(space)) return space.size();
   }
@@ -35,6 +37,7 @@ std::size_t leadingSpace(std::string_view text) {
 }
 
 std::size_t trailingSpace(std::string_view text) {
+  if (text.empty() || (text.back() > ' ' && text.back() < '\x7f')) return 0;
   for (std::string_view space : kSpaces) {
     if (text.ends_with(space)) return space.size();
   }

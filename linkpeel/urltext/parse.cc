@@ -137,20 +137,20 @@ struct PathScan {
 
 Result<PathScan, URLInnerError> scanPath(string_view text) {
   PathScan scan;
-  for (std::size_t i = 0;
-       (i = internal::findPathSpecial(text, i)) < text.size();) {
+  std::size_t badEscape = npos;
+  internal::visitPathSpecials(text, [&](std::size_t i) -> std::size_t {
     if (text[i] != '%') {
       scan.canonical = false;
       scan.validEncoding =
           scan.validEncoding &&
           internal::hasClass(static_cast<unsigned char>(text[i]),
                              internal::kAllowedInEncodedPath);
-      ++i;
-      continue;
+      return i + 1;
     }
     if (text.size() - i < 3 || !internal::isHexDigit(text[i + 1]) ||
         !internal::isHexDigit(text[i + 2])) {
-      return failure(URLErrorKind::kBadEscape, text.substr(i, 3));
+      badEscape = i;
+      return npos;
     }
     const char high = text[i + 1], low = text[i + 2];
     const auto value = static_cast<unsigned char>(
@@ -159,7 +159,10 @@ Result<PathScan, URLInnerError> scanPath(string_view text) {
                      internal::hasClass(value, internal::kEncodeInPath) &&
                      isUpperHexDigit(high) && isUpperHexDigit(low);
     ++scan.escapes;
-    i += 3;
+    return i + 3;
+  });
+  if (badEscape != npos) {
+    return failure(URLErrorKind::kBadEscape, text.substr(badEscape, 3));
   }
   return scan;
 }

@@ -4,6 +4,7 @@
 
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -54,11 +55,46 @@ Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
 }
 
 std::size_t countBytesToEncode(std::string_view text, Mode mode) {
+  if (mode == Mode::kPath) return internal::countPathSpecials(text);
   const std::uint8_t bit = internal::encodeBit(mode);
   std::size_t count = 0;
-  for (char c : text)
+  for (char c : text) {
     count += internal::hasClass(static_cast<unsigned char>(c), bit);
+  }
   return count;
+}
+
+char* writeEscape(char* out, unsigned char byte) {
+  out[0] = '%';
+  out[1] = internal::kUpperHex[byte >> 4];
+  out[2] = internal::kUpperHex[byte & 15];
+  return out + 3;
+}
+
+// Writes the encoding of text from out on; a path is copied in runs
+// between the bytes it must encode.
+void writeEncoded(char* out, std::string_view text, Mode mode) {
+  if (mode == Mode::kPath) {
+    std::size_t start = 0;
+    internal::visitPathSpecials(text, [&](std::size_t at) {
+      std::memcpy(out, text.data() + start, at - start);
+      out =
+          writeEscape(out + (at - start), static_cast<unsigned char>(text[at]));
+      start = at + 1;
+      return start;
+    });
+    std::memcpy(out, text.data() + start, text.size() - start);
+    return;
+  }
+  const std::uint8_t bit = internal::encodeBit(mode);
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (internal::hasClass(byte, bit)) {
+      out = writeEscape(out, byte);
+    } else {
+      *out++ = c;
+    }
+  }
 }
 
 }  // namespace
@@ -120,26 +156,21 @@ bool decodesTo(std::string_view text, std::string_view decoded) {
 }  // namespace internal
 
 void appendPercentEncoded(std::string& out, std::string_view text, Mode mode) {
-  const std::uint8_t bit = internal::encodeBit(mode);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!internal::hasClass(byte, bit)) continue;
-    out.append(text, start, i - start);
-    const char escape[3] = {'%', internal::kUpperHex[byte >> 4],
-                            internal::kUpperHex[byte & 15]};
-    out.append(escape, 3);
-    start = i + 1;
+  const std::size_t toEncode = countBytesToEncode(text, mode);
+  if (toEncode == 0) {
+    out.append(text);
+    return;
   }
-  out.append(text, start);
+  const std::size_t start = out.size();
+  out.resize(start + text.size() + 2 * toEncode);
+  writeEncoded(out.data() + start, text, mode);
 }
 
 CodedText percentEncode(std::string_view text, Mode mode) {
   const std::size_t toEncode = countBytesToEncode(text, mode);
   if (toEncode == 0) return CodedText::borrowed(text);
-  std::string out;
-  out.reserve(text.size() + 2 * toEncode);
-  appendPercentEncoded(out, text, mode);
+  std::string out(text.size() + 2 * toEncode, '\0');
+  writeEncoded(out.data(), text, mode);
   return CodedText::owned(std::move(out));
 }
 

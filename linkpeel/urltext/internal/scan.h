@@ -57,32 +57,78 @@ inline bool hasControlByte(std::string_view text) {
   return false;
 }
 
-// The position of the first byte from `from` on that path mode does not
-// leave literal ("%" included), or text.size().
-inline std::size_t findPathSpecial(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+// Bit k is set when byte k of the sixteen at p is one that path mode does
+// not leave literal ("%" included).
+inline unsigned pathSpecialMask(const char* p) {
+  const __m128i b = simd::load(p);
+  // Letters, digits and - . _ ~ $ & + , / : ; = @
+  __m128i literal =
+      _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
+  literal = _mm_or_si128(literal, simd::inRange(b, 'a', 'z'));
+  literal = _mm_or_si128(
+      literal, _mm_or_si128(simd::equals(b, '$'), simd::equals(b, '&')));
+  literal = _mm_or_si128(
+      literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
+  literal = _mm_or_si128(literal, simd::equals(b, '~'));
+  return ~simd::mask(literal) & 0xFFFF;
+}
+#endif
+
+// Calls visit(position) for each byte, left to right, that path mode does
+// not leave literal. visit returns the position to go on from (past the
+// byte, or past an escape), or npos to stop; returns false when it stopped.
+// Each block of sixteen bytes is classified once, so sparse and dense texts
+// alike cost little per byte.
+template <class Visit>
+bool visitPathSpecials(std::string_view text, Visit visit) {
+  constexpr std::size_t kStop = std::string_view::npos;
   const char* p = text.data();
-  std::size_t i = from;
+  const std::size_t n = text.size();
+  std::size_t next = 0;
+#if defined(__SSE2__)
+  for (std::size_t block = 0; block + 16 <= n; block += 16) {
+    if (next >= block + 16) continue;  // an escape reached past this block
+    unsigned specials = pathSpecialMask(p + block);
+    if (next > block) specials &= ~0u << (next - block);
+    while (specials != 0) {
+      next = visit(block + static_cast<std::size_t>(__builtin_ctz(specials)));
+      if (next == kStop) return false;
+      specials = next >= block + 16 ? 0 : specials & (~0u << (next - block));
+    }
+    if (next < block + 16) next = block + 16;
+  }
+#endif
+  while (next < n) {
+    if (!hasClass(static_cast<unsigned char>(p[next]), kEncodeInPath)) {
+      ++next;
+      continue;
+    }
+    next = visit(next);
+    if (next == kStop) return false;
+  }
+  return true;
+}
+
+// The number of bytes path mode does not leave literal.
+inline std::size_t countPathSpecials(std::string_view text) {
+  const char* p = text.data();
+  std::size_t count = 0;
+  std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= text.size(); i += 16) {
-    const __m128i b = simd::load(p + i);
-    // Letters, digits and - . _ ~ $ & + , / : ; = @
-    __m128i literal =
-        _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
-    literal = _mm_or_si128(literal, simd::inRange(b, 'a', 'z'));
-    literal = _mm_or_si128(
-        literal, _mm_or_si128(simd::equals(b, '$'), simd::equals(b, '&')));
-    literal = _mm_or_si128(
-        literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
-    literal = _mm_or_si128(literal, simd::equals(b, '~'));
-    const unsigned special = ~simd::mask(literal) & 0xFFFF;
-    if (special != 0)
-      return i + static_cast<std::size_t>(__builtin_ctz(special));
+    // Sixteen-bit popcount without the POPCNT instruction.
+    unsigned mask = pathSpecialMask(p + i);
+    mask = mask - ((mask >> 1) & 0x5555);
+    mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+    mask = (mask + (mask >> 4)) & 0x0F0F;
+    count += (mask + (mask >> 8)) & 0x1F;
   }
 #endif
   for (; i < text.size(); ++i) {
-    if (hasClass(static_cast<unsigned char>(p[i]), kEncodeInPath)) return i;
+    count += hasClass(static_cast<unsigned char>(p[i]), kEncodeInPath);
   }
-  return i;
+  return count;
 }
 
 }  // namespace linkpeel::urltext::internal
