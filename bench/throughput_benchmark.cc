@@ -1,0 +1,470 @@
+// Parse and serialise throughput of linkpeel::urltext on real URL lists,
+// beside the peer libraries that were found at configure time and a
+// byte-classifying floor; then linkpeel alone on adversarial inputs of
+// growing size, to read off whether its cost grows linearly.
+//
+//   build/bench/bench/throughput_benchmark --url_data=/work/shared/data/urls
+//       --benchmark_out=bench/results/throughput.json
+//       --benchmark_out_format=json   (one command line)
+//
+// The URL lists are read at start-up from --url_data=DIR, else from the
+// directory in LINKPEEL_BENCH_URL_DATA, else from /work/shared/data/urls.
+// Names: "<file>/<parser>/<operation>" and "worst/<family>/<prefix>/<KiB>".
+// Counters: "sec/url" and "sec/byte" (shown as e.g. "25.1n", nanoseconds),
+// "accepted" (share of the lines the parser took), bytes_per_second.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "linkpeel/urltext/url_record.h"
+
+#if LINKPEEL_BENCH_CURL
+#include <curl/curl.h>
+#endif
+#if LINKPEEL_BENCH_BOOST_URL
+#include <boost/url.hpp>
+#endif
+#if LINKPEEL_BENCH_URIPARSER
+#include <uriparser/Uri.h>
+#endif
+
+namespace {
+
+using linkpeel::urltext::parseURLText;
+using linkpeel::urltext::serializeURL;
+
+constexpr std::string_view kDefaultDataDirectory = "/work/shared/data/urls";
+constexpr std::string_view kDataFiles[] = {"node_files.txt", "isaacs_files.txt",
+                                           "kasztp.txt"};
+
+// One URL list in memory: every line followed by a NUL (for the C
+// libraries), with views that leave the NUL out.
+struct URLList {
+  std::string name;
+  std::string buffer;
+  std::vector<std::string_view> lines;
+  std::size_t bytes = 0;  // the lines' bytes, without line ends
+};
+
+bool loadList(const std::string& path, URLList& list) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  list.buffer.assign(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+  if (!list.buffer.empty() && list.buffer.back() != '\n') list.buffer += '\n';
+  // Views are taken only once the buffer no longer grows.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < list.buffer.size(); ++i) {
+    if (list.buffer[i] != '\n') continue;
+    list.buffer[i] = '\0';
+    list.lines.emplace_back(list.buffer.data() + start, i - start);
+    list.bytes += i - start;
+    start = i + 1;
+  }
+  return true;
+}
+
+// What every benchmark over a list reports besides its time.
+void reportList(benchmark::State& state, const URLList& list,
+                std::size_t accepted) {
+  using benchmark::Counter;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(list.bytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(list.lines.size()));
+  state.counters["sec/url"] =
+      Counter(static_cast<double>(list.lines.size()),
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["urls"] = static_cast<double>(list.lines.size());
+  state.counters["accepted"] =
+      static_cast<double>(accepted) / static_cast<double>(list.lines.size());
+}
+
+// ---- The floor: one table look-up per byte, nothing else.
+
+constexpr std::array<std::uint8_t, 256> makeClassTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t k = 0;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) k = 1;
+    if (c >= '0' && c <= '9') k = 2;
+    if (c == '%') k = 3;
+    if (c == '/' || c == '?' || c == '#' || c == '@' || c == ':') k = 4;
+    if (c < 0x20 || c >= 0x7f) k = 5;
+    table[static_cast<std::size_t>(c)] = k;
+  }
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kClassTable = makeClassTable();
+
+void floorPass(benchmark::State& state, const URLList* list) {
+  for (auto _ : state) {
+    for (std::string_view line : list->lines) {
+      std::uint32_t sum = 0;
+      for (char c : line) {
+        sum += kClassTable[static_cast<unsigned char>(c)];
+        // Keeps the loop scalar: vectorised, a 256-entry look-up turns into
+        // byte shuffling through the stack and the floor gets slower.
+        asm("" : "+r"(sum));
+      }
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+  reportList(state, *list, list->lines.size());
+}
+
+// ---- linkpeel
+
+void linkpeelParse(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = parseURLText(line);
+      accepted += parsed.ok();
+      benchmark::DoNotOptimize(parsed);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void linkpeelParseSerialize(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = parseURLText(line);
+      if (!parsed.ok()) continue;
+      ++accepted;
+      std::string text = serializeURL(parsed.value());
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+// The same, serialising into one reused string: what the per-URL allocation
+// of serializeURL costs.
+void linkpeelParseAppend(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  std::string out;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = parseURLText(line);
+      if (!parsed.ok()) continue;
+      ++accepted;
+      out.clear();
+      linkpeel::urltext::appendSerializedURL(out, parsed.value());
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+// ---- libcurl's URL API
+
+#if LINKPEEL_BENCH_CURL
+void curlParse(benchmark::State& state, const URLList* list) {
+  CURLU* handle = curl_url();
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      const CURLUcode code = curl_url_set(handle, CURLUPART_URL, line.data(),
+                                          CURLU_NON_SUPPORT_SCHEME);
+      accepted += code == CURLUE_OK;
+      benchmark::DoNotOptimize(code);
+    }
+  }
+  curl_url_cleanup(handle);
+  reportList(state, *list, accepted);
+}
+
+void curlParseSerialize(benchmark::State& state, const URLList* list) {
+  CURLU* handle = curl_url();
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      if (curl_url_set(handle, CURLUPART_URL, line.data(),
+                       CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        continue;
+      }
+      char* out = nullptr;
+      if (curl_url_get(handle, CURLUPART_URL, &out, 0) == CURLUE_OK) {
+        ++accepted;
+        benchmark::DoNotOptimize(out);
+        curl_free(out);
+      }
+    }
+  }
+  curl_url_cleanup(handle);
+  reportList(state, *list, accepted);
+}
+#endif
+
+// ---- Boost.URL
+
+#if LINKPEEL_BENCH_BOOST_URL
+void boostParse(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = boost::urls::parse_uri_reference(line);
+      accepted += parsed.has_value();
+      benchmark::DoNotOptimize(parsed);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void boostParseNormalize(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = boost::urls::parse_uri_reference(line);
+      if (!parsed.has_value()) continue;
+      ++accepted;
+      boost::urls::url url(*parsed);
+      url.normalize();
+      benchmark::DoNotOptimize(url.buffer().data());
+    }
+  }
+  reportList(state, *list, accepted);
+}
+#endif
+
+// ---- uriparser
+
+#if LINKPEEL_BENCH_URIPARSER
+void uriparserParse(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      UriUriA uri;
+      const char* errorAt = nullptr;
+      const int code = uriParseSingleUriA(&uri, line.data(), &errorAt);
+      if (code == URI_SUCCESS) {
+        ++accepted;
+        benchmark::DoNotOptimize(uri);
+        uriFreeUriMembersA(&uri);
+      }
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void uriparserParseToString(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  std::string out;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      UriUriA uri;
+      const char* errorAt = nullptr;
+      if (uriParseSingleUriA(&uri, line.data(), &errorAt) != URI_SUCCESS) {
+        continue;
+      }
+      int chars = 0;
+      if (uriToStringCharsRequiredA(&uri, &chars) == URI_SUCCESS) {
+        out.resize(static_cast<std::size_t>(chars) + 1);
+        if (uriToStringA(out.data(), &uri, chars + 1, nullptr) == URI_SUCCESS) {
+          ++accepted;
+          benchmark::DoNotOptimize(out.data());
+        }
+      }
+      uriFreeUriMembersA(&uri);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+#endif
+
+// ---- Worst cases: one unit repeated to a size, after an optional prefix.
+
+struct Family {
+  const char* name;
+  std::string_view unit;
+};
+
+constexpr Family kFamilies[] = {
+    {"pct41", "%41"},         {"pct25", "%25"},    {"at", "@"},
+    {"colon", ":"},           {"bracket", "["},    {"question", "?"},
+    {"hash", "#"},            {"question_hash", "?#"},
+    {"e_acute", "\xc3\xa9"},  {"byte_ff", "\xff"},
+};
+
+struct Prefix {
+  const char* name;
+  std::string_view text;
+};
+
+// Bare text is a relative path; after "ftp://h/" the unit fills a path (and
+// query, fragment); after "ftp://" it fills the authority.
+constexpr Prefix kPrefixes[] = {
+    {"bare", ""}, {"ftp_path", "ftp://h/"}, {"ftp_authority", "ftp://"}};
+
+constexpr int kSizesKiB[] = {16, 32, 64, 128};
+
+std::string worstInput(const Prefix& prefix, const Family& family, int kib) {
+  const std::size_t size = static_cast<std::size_t>(kib) * 1024;
+  std::string text(prefix.text);
+  while (text.size() + family.unit.size() <= size) text.append(family.unit);
+  return text;
+}
+
+void worstCase(benchmark::State& state, const std::string* input) {
+  bool parsed = false;
+  for (auto _ : state) {
+    auto result = parseURLText(*input);
+    parsed = result.ok();
+    if (parsed) {
+      std::string text = serializeURL(result.value());
+      benchmark::DoNotOptimize(text.data());
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  using benchmark::Counter;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(input->size()));
+  state.counters["sec/byte"] =
+      Counter(static_cast<double>(input->size()),
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["parsed"] = parsed ? 1 : 0;
+  state.SetLabel(parsed ? "parsed+serialised" : "rejected");
+}
+
+std::string cpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("model name")) {
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown";
+}
+
+// Takes --url_data=DIR out of the arguments, leaving Google Benchmark's own.
+std::string takeDataDirectory(int& argc, char** argv) {
+  std::string directory(kDefaultDataDirectory);
+  if (const char* fromEnv = std::getenv("LINKPEEL_BENCH_URL_DATA")) {
+    if (*fromEnv) directory = fromEnv;
+  }
+  constexpr std::string_view kFlag = "--url_data=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.starts_with(kFlag)) {
+      directory = std::string(arg.substr(kFlag.size()));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return directory;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string directory = takeDataDirectory(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  benchmark::AddCustomContext("cpu_model", cpuModel());
+  benchmark::AddCustomContext("url_data", directory);
+#if LINKPEEL_BENCH_CURL
+  curl_global_init(CURL_GLOBAL_NOTHING);
+  benchmark::AddCustomContext("curl", curl_version_info(CURLVERSION_NOW)->version);
+#endif
+#if LINKPEEL_BENCH_BOOST_URL
+  benchmark::AddCustomContext("boost_url", BOOST_LIB_VERSION);
+#endif
+#if LINKPEEL_BENCH_URIPARSER
+  benchmark::AddCustomContext("uriparser", std::to_string(URI_VER_MAJOR) + "." +
+                                               std::to_string(URI_VER_MINOR) + "." +
+                                               std::to_string(URI_VER_RELEASE));
+#endif
+
+  // Registered benchmarks keep pointers into these, so they live until exit.
+  static std::vector<URLList> lists;
+  lists.reserve(std::size(kDataFiles));
+  for (std::string_view file : kDataFiles) {
+    URLList list;
+    list.name = std::string(file.substr(0, file.rfind('.')));
+    const std::string path = directory + "/" + std::string(file);
+    if (!loadList(path, list)) {
+      std::fprintf(stderr, "throughput_benchmark: cannot read %s, skipped\n",
+                   path.c_str());
+      continue;
+    }
+    lists.push_back(std::move(list));
+  }
+
+  using Body = void (*)(benchmark::State&, const URLList*);
+  const std::pair<const char*, Body> kBodies[] = {
+      {"floor/byte_table", floorPass},
+      {"linkpeel/parse", linkpeelParse},
+      {"linkpeel/parse_serialize", linkpeelParseSerialize},
+      {"linkpeel/parse_append", linkpeelParseAppend},
+#if LINKPEEL_BENCH_CURL
+      {"curl/parse", curlParse},
+      {"curl/parse_serialize", curlParseSerialize},
+#endif
+#if LINKPEEL_BENCH_BOOST_URL
+      {"boost_url/parse", boostParse},
+      {"boost_url/parse_serialize", boostParseNormalize},
+#endif
+#if LINKPEEL_BENCH_URIPARSER
+      {"uriparser/parse", uriparserParse},
+      {"uriparser/parse_serialize", uriparserParseToString},
+#endif
+  };
+  for (const URLList& list : lists) {
+    for (const auto& [name, body] : kBodies) {
+      const std::string full = list.name + "/" + name;
+      benchmark::RegisterBenchmark(full.c_str(), body, &list)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+
+  static std::vector<std::string> inputs;
+  inputs.reserve(std::size(kFamilies) * std::size(kPrefixes) *
+                 std::size(kSizesKiB));
+  for (const Family& family : kFamilies) {
+    for (const Prefix& prefix : kPrefixes) {
+      for (int kib : kSizesKiB) {
+        inputs.push_back(worstInput(prefix, family, kib));
+        const std::string full = std::string("worst/") + family.name + "/" +
+                                 prefix.name + "/" + std::to_string(kib);
+        benchmark::RegisterBenchmark(full.c_str(), worstCase, &inputs.back())
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+#if LINKPEEL_BENCH_CURL
+  curl_global_cleanup();
+#endif
+  return 0;
+}
