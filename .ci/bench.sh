@@ -10,16 +10,7 @@ cd "$(dirname "$0")/.."
 # measures them too.
 packages=(cmake make g++ libc6-dev python3 libbenchmark-dev
           libcurl4-openssl-dev libboost-url1.81-dev liburiparser-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+.ci/install-packages "${packages[@]}"
 
 echo "== build the bench preset"
 cmake --preset bench

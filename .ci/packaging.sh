@@ -13,17 +13,7 @@ test_build=${LINKPEEL_TEST_BUILD:-build/test}
 package_build=${LINKPEEL_PACKAGE_BUILD:-build/package}
 
 packages=(bash-completion zsh fish groff-base gzip pkg-config dpkg-dev file lintian)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+.ci/install-packages "${packages[@]}"
 
 [ -x "$test_build/bin/linkpeel" ] ||
   { echo "packaging.sh: no $test_build/bin/linkpeel; run cmake --workflow --preset test first" >&2; exit 1; }

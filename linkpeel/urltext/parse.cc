@@ -233,23 +233,27 @@ Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
 }  // namespace
 
 // Components are checked in the order their errors take precedence and
-// written into the record as they pass; a failure drops the record.
+// written into the record as they pass; a failure drops the record. The
+// record is built where it is returned, never moved.
 Result<URLRecord, URLParseError> parseURLText(string_view text) {
+  Result<URLRecord, URLParseError> result{URLRecord()};
+  URLRecordBuilder out(result.value(), text.size());
   const std::size_t hash = text.find('#');
   const string_view mainPart = text.substr(0, hash);
-  URLRecordBuilder out(text.size());
   if (auto status = parseMainPart(mainPart, out); !status.ok()) {
-    return URLParseError{std::string(mainPart), std::move(status).error()};
+    result = URLParseError{std::string(mainPart), std::move(status).error()};
+    return result;
   }
   if (hash != npos && hash + 1 < text.size()) {
     const string_view fragment = text.substr(hash + 1);
     auto escapes = countEscapes(fragment, Mode::kFragment);
     if (!escapes.ok()) {
-      return URLParseError{std::string(text), std::move(escapes).error()};
+      result = URLParseError{std::string(text), std::move(escapes).error()};
+      return result;
     }
     out.fragment({fragment, escapes.value()});
   }
-  return std::move(out).take();
+  return result;
 }
 
 }  // namespace linkpeel::urltext

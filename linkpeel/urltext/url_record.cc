@@ -54,7 +54,8 @@ URLRecord URLRecord::fromParts(const URLParts& parts) {
                      parts.fragment.size();
   if (parts.user)
     size += parts.user->userName.size() + parts.user->password.size();
-  URLRecordBuilder builder(size);
+  URLRecord record;
+  URLRecordBuilder builder(record, size);
   // Copied as given: no lower-casing, no decoding.
   builder.schemeAsGiven(parts.scheme);
   builder.opaque(parts.opaque);
@@ -68,7 +69,7 @@ URLRecord URLRecord::fromParts(const URLParts& parts) {
     builder.user({parts.user->userName}, {parts.user->password},
                  parts.user->passwordSet);
   }
-  return std::move(builder).take();
+  return record;
 }
 
 }  // namespace linkpeel::urltext

@@ -29,7 +29,8 @@ struct RecordAccess {
 
 class URLRecordBuilder {
  public:
-  explicit URLRecordBuilder(std::size_t capacity) {
+  // Fills record, which must be empty, with room for capacity bytes.
+  URLRecordBuilder(URLRecord& record, std::size_t capacity) : record_(record) {
     record_.text_.reserve(capacity);
   }
 
@@ -50,13 +51,11 @@ class URLRecordBuilder {
   void rawQuery(std::string_view text) { record_.rawQuery_ = copy(text); }
   void fragment(CodedPart fragment) { record_.fragment_ = decode(fragment); }
 
-  URLRecord take() && { return std::move(record_); }
-
  private:
   URLRecord::Span copy(std::string_view text);
   URLRecord::Span decode(CodedPart part);
 
-  URLRecord record_;
+  URLRecord& record_;
 };
 
 }  // namespace linkpeel::urltext
