@@ -43,6 +43,39 @@ ZonedTime fromTm(const std::tm& tm) {
           tm.tm_min,         tm.tm_sec,     tm.tm_gmtoff};
 }
 
+// The civil date of a count of days since 1970-01-01, in the proleptic
+// Gregorian calendar. Done here because the C library's gmtime loads the
+// zone data even for UTC.
+ZonedTime utcTime(std::time_t instant) {
+  constexpr long long kSecondsPerDay = 86400;
+  long long days = instant / kSecondsPerDay;
+  long long seconds = instant % kSecondsPerDay;
+  if (seconds < 0) {
+    seconds += kSecondsPerDay;
+    --days;
+  }
+  // Eras of 400 years, counted from 0000-03-01.
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long dayOfEra = days - era * 146097;
+  const long long yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear =
+      dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0
+  const long long day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  const long long month =
+      shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  const long long year = yearOfEra + era * 400 + (month <= 2);
+  return {static_cast<int>(year),
+          static_cast<int>(month),
+          static_cast<int>(day),
+          static_cast<int>(seconds / 3600),
+          static_cast<int>(seconds / 60 % 60),
+          static_cast<int>(seconds % 60),
+          0};
+}
+
 void appendNumber(std::string& out, long long value, int width) {
   char digits[24];
   int n = 0;
@@ -77,10 +110,7 @@ ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz) {
     tzset();
     if (localtime_r(&instant, &tm) != nullptr) return fromTm(tm);
   }
-  gmtime_r(&instant, &tm);
-  ZonedTime utc = fromTm(tm);
-  utc.offsetSeconds = 0;
-  return utc;
+  return utcTime(instant);
 }
 
 std::string timestampText(const ZonedTime& t) {
