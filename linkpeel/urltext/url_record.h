@@ -56,7 +56,9 @@ struct URLParts {
 
 class URLRecord {
  public:
-  URLRecord() = default;
+  // Written out, not defaulted: URLRecord() would otherwise zero the whole
+  // inline buffer before every parse.
+  URLRecord() {}
 
   // A record holding copies of the given fields, taken as they are (no
   // validation, no lower-casing): for building URLs that were never parsed.
