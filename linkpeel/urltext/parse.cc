@@ -167,9 +167,11 @@ Result<PathScan, URLInnerError> scanPath(string_view text) {
   return scan;
 }
 
-Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
-  if (internal::hasControlByte(text))
-    return failure(URLErrorKind::kControlByte);
+// text is the part before the first "#", which scan describes.
+Status<URLInnerError> parseMainPart(string_view text,
+                                    const internal::MainPartScan& scan,
+                                    URLRecordBuilder& out) {
+  if (scan.controlByte) return failure(URLErrorKind::kControlByte);
   if (text == "*") {
     out.path({text});
     return Ok();
@@ -179,12 +181,14 @@ Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
   if (!scheme.ok()) return std::move(scheme).error();
   const bool hasScheme = scheme.value() > 0;
   string_view rest = text;
+  std::size_t question = scan.question;  // never inside the scheme
   if (hasScheme) {
     out.scheme(text.substr(0, scheme.value()));
     rest = text.substr(scheme.value() + 1);
+    if (question != npos) question -= scheme.value() + 1;
   }
 
-  if (const std::size_t question = rest.find('?'); question != npos) {
+  if (question != npos) {
     if (question + 1 == rest.size()) {
       out.forceQuery(true);
     } else {
@@ -215,15 +219,16 @@ Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
     rest = slash == npos ? string_view() : rest.substr(slash);
   }
 
-  auto scan = scanPath(rest);
-  if (!scan.ok()) return std::move(scan).error();
-  out.path({rest, scan.value().escapes});
-  if (scan.value().canonical) {
-    if (scan.value().escapes == 0)
+  auto path = scanPath(rest);
+  if (!path.ok()) return std::move(path).error();
+  out.path({rest, path.value().escapes});
+  if (path.value().canonical) {
+    if (path.value().escapes == 0) {
       out.pathWriting(internal::PathWriting::kPath);
+    }
   } else {
     out.rawPath(rest);
-    if (scan.value().validEncoding) {
+    if (path.value().validEncoding) {
       out.pathWriting(internal::PathWriting::kRawPath);
     }
   }
@@ -238,9 +243,10 @@ Status<URLInnerError> parseMainPart(string_view text, URLRecordBuilder& out) {
 Result<URLRecord, URLParseError> parseURLText(string_view text) {
   Result<URLRecord, URLParseError> result{URLRecord()};
   URLRecordBuilder out(result.value(), text.size());
-  const std::size_t hash = text.find('#');
+  const internal::MainPartScan scan = internal::scanMainPart(text);
+  const std::size_t hash = scan.hash;
   const string_view mainPart = text.substr(0, hash);
-  if (auto status = parseMainPart(mainPart, out); !status.ok()) {
+  if (auto status = parseMainPart(mainPart, scan, out); !status.ok()) {
     result = URLParseError{std::string(mainPart), std::move(status).error()};
     return result;
   }

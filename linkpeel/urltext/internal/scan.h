@@ -37,24 +37,59 @@ inline unsigned mask(__m128i bytes) {
 }  // namespace simd
 #endif
 
-// Whether any byte is below 0x20 or is 0x7F.
-inline bool hasControlByte(std::string_view text) {
+// What one pass over a URL finds before its first "#": where that "#" and
+// the first "?" are, and whether a byte below 0x20 or 0x7F comes first.
+struct MainPartScan {
+  std::size_t hash = std::string_view::npos;
+  std::size_t question = std::string_view::npos;
+  bool controlByte = false;
+};
+
+inline MainPartScan scanMainPart(std::string_view text) {
+  MainPartScan scan;
   const char* p = text.data();
-  std::size_t n = text.size();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; n >= 16; p += 16, n -= 16) {
-    const __m128i bytes = simd::load(p);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = simd::load(p + i);
+    const unsigned hash = simd::mask(simd::equals(bytes, '#'));
     const __m128i low =
         _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    if (simd::mask(_mm_or_si128(low, simd::equals(bytes, 0x7F))) != 0)
-      return true;
+    unsigned control = simd::mask(_mm_or_si128(low, simd::equals(bytes, 0x7F)));
+    unsigned question = simd::mask(simd::equals(bytes, '?'));
+    if (hash != 0) {
+      const unsigned before = (hash & (0u - hash)) - 1;  // bits below the "#"
+      control &= before;
+      question &= before;
+      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(hash));
+    }
+    if (question != 0 && scan.question == std::string_view::npos) {
+      scan.question = i + static_cast<std::size_t>(__builtin_ctz(question));
+    }
+    if (control != 0) {
+      scan.controlByte = true;
+      if (hash == 0) scan.hash = text.find('#', i + 16);
+      return scan;
+    }
+    if (hash != 0) return scan;
   }
 #endif
-  for (; n > 0; ++p, --n) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte < 0x20 || byte == 0x7F) return true;
+  for (; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(p[i]);
+    if (byte == '#') {
+      scan.hash = i;
+      return scan;
+    }
+    if (byte == '?' && scan.question == std::string_view::npos)
+      scan.question = i;
+    if (byte < 0x20 || byte == 0x7F) {
+      scan.controlByte = true;
+      scan.hash = text.find('#', i + 1);
+      return scan;
+    }
   }
-  return false;
+  return scan;
 }
 
 #if defined(__SSE2__)
