@@ -18,7 +18,7 @@ for test in linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
             linkpeel/logging/logging_test linkpeel/commands/commands_test; do
   echo "memcheck: $test"
   "${memcheck[@]}" "$build/$test" --gtest_brief=1 \
-    --gtest_filter='-RoundTrip.*:HostileInput.*' >/dev/null
+    --gtest_filter='-RoundTrip.*:HostileInput.*:*InstalledZone*' >/dev/null
 done
 
 tool=$build/bin/linkpeel

@@ -1,11 +1,6 @@
 #include "linkpeel/logging/record.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstring>
-
+#include "linkpeel/logging/zone.h"
 #include "linkpeel/urltext/quote.h"
 #include "linkpeel/urltext/utf8.h"
 
@@ -14,18 +9,6 @@ namespace {
 
 constexpr std::string_view kZoneDirectory = "/usr/share/zoneinfo/";
 constexpr std::size_t kMessageWidth = 44;
-
-// A zone counts only when its file can be opened and is in the zone-file
-// format; the C library would otherwise take a name like EST5 as a rule.
-bool isZoneFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char magic[4];
-  const bool isZone =
-      read(fd, magic, sizeof magic) == 4 && std::memcmp(magic, "TZif", 4) == 0;
-  close(fd);
-  return isZone;
-}
 
 // The zone file a TZ value names, or empty for UTC.
 std::string zoneFile(std::optional<std::string_view> tz) {
@@ -36,11 +19,6 @@ std::string zoneFile(std::optional<std::string_view> tz) {
   if (name.empty()) return {};
   if (name.front() == '/') return std::string(name);
   return std::string(kZoneDirectory) + std::string(name);
-}
-
-ZonedTime fromTm(const std::tm& tm) {
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,  tm.tm_hour,
-          tm.tm_min,         tm.tm_sec,     tm.tm_gmtoff};
 }
 
 // The civil date of a count of days since 1970-01-01, in the proleptic
@@ -102,15 +80,21 @@ void appendValue(std::string& out, std::string_view value) {
 }  // namespace
 
 ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz) {
+  // Only a zone file counts: a TZ value such as EST5 names none, and is UTC.
   const std::string file = zoneFile(tz);
-  std::tm tm{};
-  if (!file.empty() && isZoneFile(file)) {
-    // Hand the C library exactly the file that was checked.
-    setenv("TZ", (":" + file).c_str(), 1);
-    tzset();
-    if (localtime_r(&instant, &tm) != nullptr) return fromTm(tm);
-  }
-  return utcTime(instant);
+  if (file.empty()) return utcTime(instant);
+  const std::optional<Zone> zone = loadZone(file);
+  if (!zone) return utcTime(instant);
+  return timeAtOffset(instant, zoneOffset(*zone, instant));
+}
+
+ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds) {
+  std::time_t local = 0;
+  if (__builtin_add_overflow(instant, offsetSeconds, &local))
+    return utcTime(instant);
+  ZonedTime time = utcTime(local);
+  time.offsetSeconds = offsetSeconds;
+  return time;
 }
 
 std::string timestampText(const ZonedTime& t) {

@@ -20,6 +20,10 @@ struct ZonedTime {
 // loadable zone file means UTC as well.
 ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz);
 
+// The instant as a clock that many seconds east of UTC reads it; in UTC
+// when the local time would not fit in a time_t.
+ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds);
+
 // RFC 3339 to the second: 2006-01-02T15:04:05Z or ...T15:04:05+05:30.
 std::string timestampText(const ZonedTime& time);
 

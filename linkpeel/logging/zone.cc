@@ -1,0 +1,385 @@
+#include "linkpeel/logging/zone.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace linkpeel::logging {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// 400 Gregorian years: a whole number of weeks, so dates and weekdays repeat.
+constexpr std::int64_t kDaysPerCycle = 146097;
+constexpr long kDefaultChangeTime = 2 * 3600;
+constexpr int kMaxOffsetHours = 24;
+constexpr int kMaxChangeHours = 167;
+constexpr std::size_t kHeaderBytes = 44;
+constexpr std::size_t kTypeBytes = 6;
+constexpr std::size_t kFirstReadBytes = 8192;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a % b < 0) != (b < 0));
+}
+
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+  return a - floorDiv(a, b) * b;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool skipChar(std::string_view& text, char c) {
+  if (text.empty() || text.front() != c) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+// A decimal number of at most `maxDigits` digits within [low, high].
+std::optional<int> takeNumber(std::string_view& text, int maxDigits, int low,
+                              int high) {
+  int value = 0;
+  int digits = 0;
+  while (digits < maxDigits && !text.empty() && isDigit(text.front())) {
+    value = value * 10 + (text.front() - '0');
+    text.remove_prefix(1);
+    ++digits;
+  }
+  if (digits == 0 || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// A zone abbreviation: three or more letters, or <...> around three or more
+// letters, digits, '+' and '-' for names such as <+0530>.
+bool takeName(std::string_view& text) {
+  std::size_t length = 0;
+  if (skipChar(text, '<')) {
+    while (length < text.size() &&
+           (isLetter(text[length]) || isDigit(text[length]) ||
+            text[length] == '+' || text[length] == '-'))
+      ++length;
+    if (length < 3 || length == text.size() || text[length] != '>')
+      return false;
+    text.remove_prefix(length + 1);
+    return true;
+  }
+  while (length < text.size() && isLetter(text[length])) ++length;
+  text.remove_prefix(length);
+  return length >= 3;
+}
+
+// [+-]hh[:mm[:ss]] in signed seconds, hours at most `maxHours`.
+std::optional<long> takeClock(std::string_view& text, int maxHours) {
+  const bool negative = skipChar(text, '-');
+  if (!negative) skipChar(text, '+');
+  const auto hours = takeNumber(text, 3, 0, maxHours);
+  if (!hours) return std::nullopt;
+  long seconds = *hours * 3600L;
+  for (const long unit : {60L, 1L}) {
+    if (!skipChar(text, ':')) break;
+    const auto field = takeNumber(text, 2, 0, 59);
+    if (!field) return std::nullopt;
+    seconds += *field * unit;
+  }
+  return negative ? -seconds : seconds;
+}
+
+// POSIX counts offsets west of UTC as positive; we count east.
+std::optional<long> takeOffset(std::string_view& text) {
+  const auto west = takeClock(text, kMaxOffsetHours);
+  if (!west) return std::nullopt;
+  return -*west;
+}
+
+std::optional<RuleDate> takeDate(std::string_view& text) {
+  RuleDate date{RuleDate::Form::kZeroBased, 0, 0, 0, kDefaultChangeTime};
+  std::optional<int> day;
+  if (skipChar(text, 'J')) {
+    date.form = RuleDate::Form::kJulian;
+    day = takeNumber(text, 3, 1, 365);
+  } else if (skipChar(text, 'M')) {
+    date.form = RuleDate::Form::kMonthWeekDay;
+    const auto month = takeNumber(text, 2, 1, 12);
+    if (!month || !skipChar(text, '.')) return std::nullopt;
+    const auto week = takeNumber(text, 1, 1, 5);
+    if (!week || !skipChar(text, '.')) return std::nullopt;
+    date.month = *month;
+    date.week = *week;
+    day = takeNumber(text, 1, 0, 6);
+  } else {
+    day = takeNumber(text, 3, 0, 365);
+  }
+  if (!day) return std::nullopt;
+  date.day = *day;
+  if (skipChar(text, '/')) {
+    const auto time = takeClock(text, kMaxChangeHours);
+    if (!time) return std::nullopt;
+    date.time = *time;
+  }
+  return date;
+}
+
+// What follows the daylight name: [offset],start[/time],end[/time].
+std::optional<DaylightRule> takeDaylight(std::string_view& text,
+                                         long standardOffset) {
+  DaylightRule daylight{standardOffset + 3600, {}, {}};
+  if (!text.empty() && text.front() != ',') {
+    const auto offset = takeOffset(text);
+    if (!offset) return std::nullopt;
+    daylight.offset = *offset;
+  }
+  if (!skipChar(text, ',')) return std::nullopt;
+  const auto start = takeDate(text);
+  if (!start || !skipChar(text, ',')) return std::nullopt;
+  const auto end = takeDate(text);
+  if (!end) return std::nullopt;
+  daylight.start = *start;
+  daylight.end = *end;
+  return daylight;
+}
+
+bool isLeapYear(std::int64_t year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int monthLength(std::int64_t year, int month) {
+  constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return kLengths[month - 1] + (month == 2 && isLeapYear(year));
+}
+
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+  // Years that start on March 1, so that a leap day ends its year.
+  if (month <= 2) --year;
+  const std::int64_t era = floorDiv(year, 400);
+  const std::int64_t yearOfEra = year - era * 400;
+  const int shiftedMonth = month > 2 ? month - 3 : month + 9;
+  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra =
+      yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * kDaysPerCycle + dayOfEra - 719468;
+}
+
+int weekday(std::int64_t days) {  // 0 is Sunday; 1970-01-01 was a Thursday
+  return static_cast<int>(floorMod(days + 4, 7));
+}
+
+std::int64_t yearOf(std::int64_t instant) {
+  const std::int64_t days = floorDiv(instant, kSecondsPerDay);
+  std::int64_t year = 1970 + days * 400 / kDaysPerCycle;
+  while (daysFromCivil(year + 1, 1, 1) <= days) ++year;
+  while (daysFromCivil(year, 1, 1) > days) --year;
+  return year;
+}
+
+std::int64_t changeDay(std::int64_t year, const RuleDate& date) {
+  const std::int64_t january1 = daysFromCivil(year, 1, 1);
+  if (date.form == RuleDate::Form::kJulian)
+    return january1 + date.day - 1 + (isLeapYear(year) && date.day >= 60);
+  if (date.form == RuleDate::Form::kZeroBased) return january1 + date.day;
+  const std::int64_t first = daysFromCivil(year, date.month, 1);
+  std::int64_t day =
+      first + floorMod(date.day - weekday(first), 7) + 7 * (date.week - 1);
+  // Week 5 means the last, which is the fourth in some months.
+  if (day >= first + monthLength(year, date.month)) day -= 7;
+  return day;
+}
+
+// The instant of a change, whose time is read on the clock in effect before
+// it.
+std::int64_t changeInstant(std::int64_t year, const RuleDate& date,
+                           long offsetBefore) {
+  return changeDay(year, date) * kSecondsPerDay + date.time - offsetBefore;
+}
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+std::int64_t signedBigEndian(std::string_view bytes, std::size_t at,
+                             std::size_t size) {
+  if (size == 4) return static_cast<std::int32_t>(bigEndian32(bytes, at));
+  const std::uint64_t high = bigEndian32(bytes, at);
+  return static_cast<std::int64_t>(high << 32 | bigEndian32(bytes, at + 4));
+}
+
+struct Header {
+  unsigned char version;
+  std::uint64_t isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt;
+
+  // The size of the data block that follows, whose times are `timeSize`
+  // bytes; 64 bits cannot overflow with 32-bit counts.
+  std::uint64_t blockBytes(std::uint64_t timeSize) const {
+    return timecnt * timeSize + timecnt + typecnt * kTypeBytes + charcnt +
+           leapcnt * (timeSize + 4) + isstdcnt + isutcnt;
+  }
+};
+
+std::optional<Header> parseHeader(std::string_view bytes) {
+  if (bytes.size() < kHeaderBytes || bytes.substr(0, 4) != "TZif")
+    return std::nullopt;
+  Header h{static_cast<unsigned char>(bytes[4]),
+           bigEndian32(bytes, 20),
+           bigEndian32(bytes, 24),
+           bigEndian32(bytes, 28),
+           bigEndian32(bytes, 32),
+           bigEndian32(bytes, 36),
+           bigEndian32(bytes, 40)};
+  if (h.version != 0 && h.version < '2') return std::nullopt;
+  // A file needs a time type and a designation; indicators are all or none.
+  if (h.typecnt == 0 || h.charcnt == 0) return std::nullopt;
+  if (h.isstdcnt != 0 && h.isstdcnt != h.typecnt) return std::nullopt;
+  if (h.isutcnt != 0 && h.isutcnt != h.typecnt) return std::nullopt;
+  return h;
+}
+
+// The transitions and time types of a data block that `block` holds whole.
+// Leap-second records, designations and indicators do not change offsets.
+std::optional<Zone> parseBlock(std::string_view block, const Header& h,
+                               std::size_t timeSize) {
+  const std::size_t typeIndices = h.timecnt * timeSize;
+  const std::size_t types = typeIndices + h.timecnt;
+  std::vector<long> typeOffsets(h.typecnt);
+  for (std::size_t i = 0; i < h.typecnt; ++i) {
+    typeOffsets[i] =
+        static_cast<std::int32_t>(bigEndian32(block, types + i * kTypeBytes));
+  }
+  Zone zone{typeOffsets[0], {}, {}, std::nullopt};
+  zone.transitions.reserve(h.timecnt);
+  zone.offsetsAfter.reserve(h.timecnt);
+  for (std::size_t i = 0; i < h.timecnt; ++i) {
+    const std::int64_t time = signedBigEndian(block, i * timeSize, timeSize);
+    const auto type = static_cast<unsigned char>(block[typeIndices + i]);
+    if (type >= h.typecnt) return std::nullopt;
+    // The search for an instant's transition needs them in order.
+    if (!zone.transitions.empty() && time <= zone.transitions.back())
+      return std::nullopt;
+    zone.transitions.push_back(time);
+    zone.offsetsAfter.push_back(typeOffsets[type]);
+  }
+  return zone;
+}
+
+// The TZ string between the footer's two line feeds. Bytes after it are
+// left for later versions of the format.
+std::optional<std::string_view> footerText(std::string_view footer) {
+  if (footer.empty() || footer.front() != '\n') return std::nullopt;
+  const std::size_t close = footer.find('\n', 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return footer.substr(1, close - 1);
+}
+
+// The whole file, read without asking its size first: a call to fstat would
+// cost about what the read does.
+std::optional<std::string> readAll(int fd) {
+  std::string bytes(kFirstReadBytes, '\0');
+  std::size_t size = 0;
+  for (;;) {
+    if (size > kMaxZoneFileBytes) return std::nullopt;
+    if (size == bytes.size())
+      bytes.resize(std::min(2 * bytes.size(), kMaxZoneFileBytes + 1));
+    const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<ZoneRule> parseZoneRule(std::string_view text) {
+  if (!takeName(text)) return std::nullopt;
+  const auto standard = takeOffset(text);
+  if (!standard) return std::nullopt;
+  ZoneRule rule{*standard, std::nullopt};
+  if (text.empty()) return rule;
+  if (!takeName(text)) return std::nullopt;
+  rule.daylight = takeDaylight(text, rule.standardOffset);
+  if (!rule.daylight || !text.empty()) return std::nullopt;
+  return rule;
+}
+
+long ruleOffset(const ZoneRule& rule, std::int64_t instant) {
+  if (!rule.daylight) return rule.standardOffset;
+  const DaylightRule& daylight = *rule.daylight;
+  // One 400-year cycle from 1970 stands for every other, and keeps the
+  // arithmetic far from overflow.
+  const std::int64_t t = floorMod(instant, kDaysPerCycle * kSecondsPerDay);
+  const std::int64_t year = yearOf(t);
+  // What holds is what the latest change at or before t set. A change may
+  // fall up to eight days into a neighbouring year, so two years back and
+  // one ahead give it. Of two changes at one instant the later in the
+  // calendar wins: daylight time that ends as next year's begins (a
+  // permanent rule such as 0/0,J365/25) never shows standard time.
+  bool inDaylight = false;
+  std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+  for (std::int64_t y = year - 2; y <= year + 1; ++y) {
+    const std::int64_t start =
+        changeInstant(y, daylight.start, rule.standardOffset);
+    const std::int64_t end = changeInstant(y, daylight.end, daylight.offset);
+    if (start <= t && start >= latest) {
+      latest = start;
+      inDaylight = true;
+    }
+    if (end <= t && end >= latest) {
+      latest = end;
+      inDaylight = false;
+    }
+  }
+  return inDaylight ? daylight.offset : rule.standardOffset;
+}
+
+std::optional<Zone> parseZone(std::string_view bytes) {
+  const auto first = parseHeader(bytes);
+  if (!first) return std::nullopt;
+  std::string_view rest = bytes.substr(kHeaderBytes);
+  const std::uint64_t firstBlock = first->blockBytes(4);
+  if (firstBlock > rest.size()) return std::nullopt;
+  if (first->version == 0)
+    return parseBlock(rest.substr(0, firstBlock), *first, 4);
+
+  // Version 2 and later repeat the data with 64-bit times, then a footer.
+  rest.remove_prefix(firstBlock);
+  const auto second = parseHeader(rest);
+  if (!second) return std::nullopt;
+  rest.remove_prefix(kHeaderBytes);
+  const std::uint64_t secondBlock = second->blockBytes(8);
+  if (secondBlock > rest.size()) return std::nullopt;
+  auto zone = parseBlock(rest.substr(0, secondBlock), *second, 8);
+  const auto footer = footerText(rest.substr(secondBlock));
+  if (!zone || !footer) return std::nullopt;
+  zone->rule = parseZoneRule(*footer);
+  return zone;
+}
+
+std::optional<Zone> loadZone(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const std::optional<std::string> bytes = readAll(fd);
+  close(fd);
+  if (!bytes) return std::nullopt;
+  return parseZone(*bytes);
+}
+
+long zoneOffset(const Zone& zone, std::int64_t instant) {
+  const std::vector<std::int64_t>& times = zone.transitions;
+  if (times.empty() || instant < times.front()) return zone.initialOffset;
+  if (zone.rule && instant >= times.back())
+    return ruleOffset(*zone.rule, instant);
+  const auto after = std::upper_bound(times.begin(), times.end(), instant);
+  return zone.offsetsAfter[static_cast<std::size_t>(after - times.begin() - 1)];
+}
+
+}  // namespace linkpeel::logging
