@@ -1,6 +1,7 @@
 // The dispatcher: the root level, the selected command's level, the help
 // and version requests, and what a malformed command line shows.
 #include <array>
+#include <utility>
 
 #include "linkpeel/dispatch/app.h"
 #include "linkpeel/dispatch/help.h"
@@ -31,6 +32,10 @@ const Command* findCommand(const App& app, std::string_view word) {
     if (command.isCalled(word)) return &command;
   }
   return nullptr;
+}
+
+Command* findCommand(App& app, std::string_view word) {
+  return const_cast<Command*>(findCommand(std::as_const(app), word));
 }
 
 Status<ActionError> helpAction(const Context& context) {
@@ -191,10 +196,8 @@ Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
   const Context context{&root, nullptr, nullptr, &app};
   const auto positional = root.positional();
   if (!positional.empty()) {
-    for (Command& command : app.commands) {
-      if (command.isCalled(positional.front())) {
-        return runCommand(app, command, positional.subspan(1), context);
-      }
+    if (Command* command = findCommand(app, positional.front())) {
+      return runCommand(app, *command, positional.subspan(1), context);
     }
   }
   return finish(app.rootAction(context));

@@ -1,5 +1,7 @@
 #include "linkpeel/dispatch/help.h"
 
+#include <charconv>
+
 #include "linkpeel/dispatch/columns.h"
 #include "linkpeel/urltext/quote.h"
 
@@ -9,16 +11,8 @@ namespace {
 constexpr std::string_view kIndent = "   ";
 
 void appendDecimal(std::string& out, std::int64_t value) {
-  char digits[24];
-  int n = 0;
-  auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                             : static_cast<std::uint64_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) out += '-';
-  while (n > 0) out += digits[--n];
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string_view trimSpaces(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "linkpeel/logging/record.h"
 
+#include <charconv>
+
 #include "linkpeel/logging/zone.h"
 #include "linkpeel/urltext/quote.h"
 #include "linkpeel/urltext/utf8.h"
@@ -54,19 +56,20 @@ ZonedTime utcTime(std::time_t instant) {
           0};
 }
 
+// Decimal, zero-filled to at least width digits.
 void appendNumber(std::string& out, long long value, int width) {
-  char digits[24];
-  int n = 0;
-  unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                : static_cast<unsigned long long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) out += '-';
-  for (int pad = n; pad < width; ++pad) out += '0';
-  while (n > 0) out += digits[--n];
+  char buffer[24];
+  std::string_view digits(
+      buffer,
+      std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+  if (value < 0) {
+    out += '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  }
+  out.append(digits);
 }
 
 void appendValue(std::string& out, std::string_view value) {
