@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Smoke test of the benchmarks: builds the bench preset (the static tool, the
 # throughput benchmark and its peers) and runs each benchmark once, briefly.
 # It checks that they build and run, never how fast anything is.

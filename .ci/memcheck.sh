@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The unit tests and a handful of representative runs of the tool under
 # Valgrind's memcheck: any error fails. Needs a dynamically linked build,
 # since memcheck cannot follow the allocator of a static binary.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packaging checks, run from the repository root after
 # `cmake --workflow --preset test` has built build/test:
 #   1. the packaging tests of build/test (install into a temporary prefix and

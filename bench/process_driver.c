@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Starts two programs alternately with the same arguments and prints what
    each run cost; bench/process builds it (static) and reads its output.
 

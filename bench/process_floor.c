@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor of bench/process: the least a program started with linkpeel's
    arguments can do. It writes its second argument (the URL after "--url"),
    or its only one (as for "--help"), and a line feed, in one system call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parse and serialise throughput of linkpeel::urltext on real URL lists,
 // beside the peer libraries that were found at configure time and a
 // byte-classifying floor; then linkpeel alone on adversarial inputs of

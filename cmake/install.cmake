@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where (GNUInstallDirs), and the Debian packages
 # that CPack makes of it. Two components:
 #   linkpeel  the tool, its man page, the bash, zsh and fish completions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzzers share: a failed property prints the input and the values
 // involved, then traps, so that libFuzzer keeps the input as a reproducer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program in-process, on a fuzzed command line and environment.
 //
 // Input: one control byte, then pieces separated by NUL bytes. Bits 0-1 of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // percentEncode and percentDecode on arbitrary bytes, in every mode.
 // Checked: decoding what was encoded gives the bytes back; an unchanged
 // result is the input itself; encoded text escapes exactly the bytes the mode

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpora of the fuzzers, one input per file.
 
     prepare_corpus.py --out build/fuzz/seeds [--data DIR]

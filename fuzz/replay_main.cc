@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces libFuzzer where there is none (g++): runs each input once.
 //
 //   url_fuzzer fuzz/regressions/url build/fuzz/corpus/url one_input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parseURLText and serializeURL on arbitrary bytes, and quoteText on the same
 // bytes. Checked: a parsed record keeps the record's rules, its serialised
 // text parses again to the same text, and quoted text is printable UTF-8

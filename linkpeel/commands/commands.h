@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The actions of linkpeel's commands. Each reads the URL of its context,
 // parses it, and prints the whole URL normalised or one of its parts.
 #ifndef LINKPEEL_COMMANDS_COMMANDS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/commands/commands.h"
 
 #include <gtest/gtest.h>

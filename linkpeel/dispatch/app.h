@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application description that the dispatcher runs: commands, options,
 // option sets and the contexts actions receive.
 //

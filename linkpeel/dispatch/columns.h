@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The column aligner of the help screens: a tab in a line is a cell break;
 // the cells of one column are padded with spaces to the widest cell of the
 // block of consecutive lines that have it, plus two.

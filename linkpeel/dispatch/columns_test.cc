@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/dispatch/columns.h"
 
 #include <gtest/gtest.h>

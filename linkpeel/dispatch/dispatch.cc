@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatcher: the root level, the selected command's level, the help
 // and version requests, and what a malformed command line shows.
 #include <array>

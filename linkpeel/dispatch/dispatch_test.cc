@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatcher on a small application of its own, run in-process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/dispatch/help.h"
 
 #include <charconv>

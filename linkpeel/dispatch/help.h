@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help screens and the version line, as complete texts.
 #ifndef LINKPEEL_DISPATCH_HELP_H_
 #define LINKPEEL_DISPATCH_HELP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer grammar of option values: an optional sign, then digits in
 // base 10, or base 16, 2 or 8 after 0x, 0b or 0o (either case) or a leading
 // 0; "_" only between two digits or after a base prefix; signed 64-bit.

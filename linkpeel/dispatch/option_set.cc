@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option sets: the environment fallback when a set is built, and the
 // option-word grammar when the words of one level are parsed into it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/logging/fatal.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fatal log operation: one record on standard error, then the end of the
 // process with status 1.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two layouts of a log record, and the local time it carries.
 #ifndef LINKPEEL_LOGGING_RECORD_H_
 #define LINKPEEL_LOGGING_RECORD_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/logging/zone.h"
 
 #include <errno.h>

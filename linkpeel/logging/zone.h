@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time zones read from TZif files (RFC 8536) and the POSIX TZ rules their
 // footers carry, without the C library's zone code.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Process for running linkpeel in-process (tests, fuzzing): the arguments
 // and environment are given, both streams are captured, and exit() unwinds
 // back to the caller of run() instead of ending the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/platform/process.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between linkpeel and its process: the argument vector, the
 // environment, the two output streams and the end of the process. In the
 // tool it is the direct system calls (PosixProcess); a harness can install

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parseURLText: a fixed sequence of splits and checks, each a single scan
 // or search over the text.
 #include <cstdint>

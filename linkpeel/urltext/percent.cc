@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/percent.h"
 
 #include <cstring>

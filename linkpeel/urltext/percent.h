@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Percent-encoding and percent-decoding of URL components, by component mode.
 //
 //   percentEncode("a b/c", Mode::kPath).view()      == "a%20b/c"

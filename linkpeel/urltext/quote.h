@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quoteText: writes bytes as a double-quoted literal that is always valid
 // UTF-8 and printable, for showing untrusted text inside messages.
 //

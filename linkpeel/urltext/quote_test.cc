@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/quote.h"
 
 #include <gtest/gtest.h>

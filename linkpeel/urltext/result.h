@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result<T, E>: the value of an operation that can fail, holding either its
 // result or its error. Failures in linkpeel are values, never exceptions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties over many generated inputs: whatever parses serialises to text
 // that parses again and serialises to itself.
 #include <gtest/gtest.h>

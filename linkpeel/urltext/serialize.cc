@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // serializeURL: the record written back front to back into one buffer; each
 // component is encoded in one pass, straight into it.
 #include "linkpeel/urltext/internal/byte_class.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_error.h"
 
 #include "linkpeel/urltext/quote.h"

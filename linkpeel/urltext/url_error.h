@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways a URL text can fail to parse, and their messages.
 #ifndef LINKPEEL_URLTEXT_URL_ERROR_H_
 #define LINKPEEL_URLTEXT_URL_ERROR_H_

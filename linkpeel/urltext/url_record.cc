@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_record.h"
 
 #include "linkpeel/urltext/internal/percent_coding.h"

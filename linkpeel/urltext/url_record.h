@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // URLRecord: a parsed URL. parseURLText fills it from text, serializeURL
 // writes it back in normalised form.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // linkpeel::urltext: parse a URL into its parts, and write it back normalised.
 //
 //   #include "linkpeel/urltext/urltext.h"

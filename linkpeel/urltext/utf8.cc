@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/utf8.h"
 
 namespace linkpeel::urltext {

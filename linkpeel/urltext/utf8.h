@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict UTF-8 decoding, one character at a time: no overlong forms, no
 // surrogates, nothing above U+10FFFF. A byte that does not begin a complete,
 // valid sequence decodes as an invalid one-byte step, so every byte string

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for linkpeel                             -*- shell-script -*-
 #
 # Completes the command (a name or an alias) at the first position, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for linkpeel: the command (a name or an alias) at the first
 # position, the options of the level being written (the tool's before the
 # command name, the command's after it), and the topic after help. Options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the linkpeel binary. Each case starts the built program
 // with an exact argument vector (argv[0] included) and a complete environment
 // (nothing inherited), captures standard output and standard error separately,

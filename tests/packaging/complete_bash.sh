@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints, one a line, what the bash completion script $1 offers for the
 # command line $2 (the cursor at its end). The line is split into COMP_WORDS
 # the way bash's line editor does: at white space, and around the characters

@@ -1,4 +1,5 @@
 #!/usr/bin/env zsh
+# SPDX-License-Identifier: MIT
 # Prints, one a line, what zsh's completion system offers for the command line
 # $2 (the cursor at its end), with the completion functions of the directory
 # $1 first in fpath.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks one shell's completion script against completion_cases.txt, running
 # that shell's own completion machinery on every command line listed there.
 #   completion_test.sh bash|zsh|fish COMPLETIONS_DIR

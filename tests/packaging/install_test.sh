@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a temporary prefix and uses it: the exact set
 # of files, the installed tool, each public header on its own, the consumer
 # project through find_package (with the version rule) and through

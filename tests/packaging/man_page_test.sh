@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the man page against the tool.
 #   man_page_test.sh lint     MAN_PAGE
 #   man_page_test.sh lists    MAN_PAGE LINKPEEL

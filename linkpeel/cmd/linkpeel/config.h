@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // linkpeel's command table and the program built around it.
 #ifndef LINKPEEL_CMD_LINKPEEL_CONFIG_H_
 #define LINKPEEL_CMD_LINKPEEL_CONFIG_H_

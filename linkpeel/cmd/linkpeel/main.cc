@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linkpeel/cmd/linkpeel/config.h"
 #include "linkpeel/platform/process.h"
 

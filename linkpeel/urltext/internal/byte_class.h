@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One 256-entry table that classifies every byte for every component, so
 // each check in the parser and the serialiser is a single lookup.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_BYTE_CLASS_H_

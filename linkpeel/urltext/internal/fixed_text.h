@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one buffer a URLRecord owns. Its size is known before the first byte
 // is written, and most URLs are short, so short texts stay inline and a
 // parse usually never touches the heap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two passes of percent-decoding, apart, so that the parser can check a
 // component first and decode it later straight into the record's buffer.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_PERCENT_CODING_H_

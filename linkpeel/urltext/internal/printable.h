@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated table behind isPrintable (printable_table.cc).
 #ifndef LINKPEEL_URLTEXT_INTERNAL_PRINTABLE_H_
 #define LINKPEEL_URLTEXT_INTERNAL_PRINTABLE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fills a URLRecord's one buffer, field by field. Decoding never makes a
 // field longer, so room for the input's size holds every field but a kept
 // written path, the one case that may grow the buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scans that look at every byte of a URL, sixteen bytes at a time where the
 // processor has SSE2 (every x86-64 does), a byte at a time elsewhere.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints each argument as a normalised URL, or the reason it does not parse.
 #include <cstdio>
 
