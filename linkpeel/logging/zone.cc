@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,17 +17,23 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kDaysPerCycle = 146097;
 constexpr long kDefaultChangeTime = 2 * 3600;
 constexpr int kMaxOffsetHours = 24;
+// The widest offset a TZ string can write, 24:59:59; a zone file's own time
+// types are held to it as well.
+constexpr long kMaxOffsetSeconds = kMaxOffsetHours * 3600L + 59 * 60 + 59;
 constexpr int kMaxChangeHours = 167;
 constexpr std::size_t kHeaderBytes = 44;
 constexpr std::size_t kTypeBytes = 6;
-constexpr std::size_t kFirstReadBytes = 8192;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return a / b - (a % b != 0 && (a % b < 0) != (b < 0));
 }
 
+// Defined for every a, INT64_MIN included: a - floorDiv(a, b) * b would
+// overflow there.
 std::int64_t floorMod(std::int64_t a, std::int64_t b) {
-  return a - floorDiv(a, b) * b;
+  const std::int64_t remainder = a % b;
+  return remainder != 0 && (remainder < 0) != (b < 0) ? remainder + b
+                                                      : remainder;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -251,6 +258,10 @@ std::optional<Zone> parseBlock(std::string_view block, const Header& h,
   for (std::size_t i = 0; i < h.typecnt; ++i) {
     typeOffsets[i] =
         static_cast<std::int32_t>(bigEndian32(block, types + i * kTypeBytes));
+    // An offset of days would write a local time no clock shows.
+    if (typeOffsets[i] < -kMaxOffsetSeconds ||
+        typeOffsets[i] > kMaxOffsetSeconds)
+      return std::nullopt;
   }
   Zone zone{typeOffsets[0], {}, {}, std::nullopt};
   zone.transitions.reserve(h.timecnt);
@@ -277,24 +288,46 @@ std::optional<std::string_view> footerText(std::string_view footer) {
   return footer.substr(1, close - 1);
 }
 
-// The whole file, read without asking its size first: a call to fstat would
-// cost about what the read does.
-std::optional<std::string> readAll(int fd) {
-  std::string bytes(kFirstReadBytes, '\0');
-  std::size_t size = 0;
+// The whole file, expected to be `size` bytes; nullopt when it turns out
+// longer than kMaxZoneFileBytes or a read fails.
+std::optional<std::string> readAll(int fd, std::size_t size) {
+  // One byte more than expected tells a file that grew from one that did not.
+  std::string bytes(size + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    if (size > kMaxZoneFileBytes) return std::nullopt;
-    if (size == bytes.size())
+    if (filled == bytes.size()) {
+      if (bytes.size() > kMaxZoneFileBytes) return std::nullopt;
       bytes.resize(std::min(2 * bytes.size(), kMaxZoneFileBytes + 1));
-    const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
+    }
+    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    size += static_cast<std::size_t>(n);
+    filled += static_cast<std::size_t>(n);
   }
-  bytes.resize(size);
+  bytes.resize(filled);
+  return bytes;
+}
+
+// The whole of a regular file of at most kMaxZoneFileBytes; nullopt for
+// anything else. A FIFO, a terminal or a pipe such as /dev/stdin could make
+// the read wait forever or take bytes meant for someone else, so the file
+// is opened without blocking and without becoming our controlling
+// terminal, and checked before anything is read.
+std::optional<std::string> readRegularFile(const std::string& path) {
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size >= 0 &&
+      static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes) {
+    bytes = readAll(fd, static_cast<std::size_t>(status.st_size));
+  }
+  close(fd);
   return bytes;
 }
 
@@ -366,10 +399,7 @@ std::optional<Zone> parseZone(std::string_view bytes) {
 }
 
 std::optional<Zone> loadZone(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  const std::optional<std::string> bytes = readAll(fd);
-  close(fd);
+  const std::optional<std::string> bytes = readRegularFile(path);
   if (!bytes) return std::nullopt;
   return parseZone(*bytes);
 }

@@ -55,17 +55,19 @@ struct Zone {
 // the implementation, and we do not guess them.
 std::optional<ZoneRule> parseZoneRule(std::string_view text);
 
-// Seconds east of UTC at an instant (seconds since 1970-01-01T00:00:00Z).
+// Seconds east of UTC at an instant (seconds since 1970-01-01T00:00:00Z),
+// for every instant of the int64 range.
 long ruleOffset(const ZoneRule& rule, std::int64_t instant);
 
 // The zone in a TZif file's bytes, or nullopt when they are not a usable
 // zone: a bad header, a count or size the bytes do not hold, a transition
-// of a type that does not exist. An unusable footer is dropped, and the
-// last transition then lasts.
+// of a type that does not exist, an offset beyond 24:59:59 either way. An
+// unusable footer is dropped, and the last transition then lasts.
 std::optional<Zone> parseZone(std::string_view bytes);
 
-// parseZone of a file's contents; nullopt also when the file cannot be read
-// or is over kMaxZoneFileBytes.
+// parseZone of a file's contents; nullopt also when the path names no
+// regular file (a FIFO, a terminal, a directory, a device), when the file
+// cannot be read, or when it is over kMaxZoneFileBytes. Never waits.
 std::optional<Zone> loadZone(const std::string& path);
 inline constexpr std::size_t kMaxZoneFileBytes = 1 << 20;
 

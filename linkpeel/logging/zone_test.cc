@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,20 @@ TEST(ParseZoneRule, GivesTheOffsetAtAnInstant) {
     ASSERT_TRUE(rule) << c.rule;
     EXPECT_EQ(ruleOffset(*rule, utc(c.at)), c.offset)
         << c.rule << " at " << c.at;
+  }
+}
+
+// The 400-year cycle is taken with a floor modulo that must hold at the
+// very ends of the range.
+TEST(ParseZoneRule, GivesAnOffsetAtEveryInstant) {
+  const auto rule = parseZoneRule("EST5EDT,M3.2.0,M11.1.0");
+  ASSERT_TRUE(rule);
+  for (std::int64_t instant : {std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::min() + 1,
+                               std::int64_t{-1}, std::int64_t{0},
+                               std::numeric_limits<std::int64_t>::max()}) {
+    const long offset = ruleOffset(*rule, instant);
+    EXPECT_TRUE(offset == -18000 || offset == -14400) << instant;
   }
 }
 
@@ -237,7 +253,38 @@ TEST(LoadZone, RefusesWhatIsNoUsableZone) {
   };
   for (const auto& c : kCases) EXPECT_FALSE(loadBytes(c.bytes)) << c.name;
   EXPECT_FALSE(loadZone(testing::TempDir() + "no_such_zone"));
+}
+
+TEST(LoadZone, HoldsTimeTypeOffsetsToWhatAClockCanShow) {
+  const struct {
+    std::int32_t offset;
+    bool loads;
+  } kCases[] = {
+      {89999, true},        {-89999, true},         // +-24:59:59
+      {90000, false},       {-90000, false},
+      {2147483647, false},  {-2147483647 - 1, false},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t type : {0, 1}) {  // before the transitions, and after
+      TZifContents contents;
+      contents.offsets[type] = c.offset;
+      EXPECT_EQ(loadBytes(tzif(contents)).has_value(), c.loads)
+          << c.offset << " as type " << type;
+    }
+  }
+}
+
+// Anything but a regular file gives no zone, at once: reading a FIFO, a
+// terminal or a pipe would wait, or take bytes meant for someone else.
+TEST(LoadZone, ReadsOnlyRegularFiles) {
+  const std::string fifo =
+      testing::TempDir() + "zone_fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(loadZone(fifo));
+  std::remove(fifo.c_str());
   EXPECT_FALSE(loadZone(testing::TempDir()));  // a directory
+  EXPECT_FALSE(loadZone("/dev/null"));
+  EXPECT_FALSE(loadZone("/dev/zero"));
 }
 
 // Our reading of each installed zone against the C library's, every six hours
