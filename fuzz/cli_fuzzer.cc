@@ -21,7 +21,7 @@
 
 #include "fuzz/check.h"
 #include "linkpeel/cmd/linkpeel/config.h"
-#include "linkpeel/platform/captured_process.h"
+#include "linkpeel/platform/testing/captured_process.h"
 
 namespace {
 

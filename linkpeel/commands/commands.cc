@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/commands/commands.h"
 
+#include "linkpeel/dispatch/output.h"
 #include "linkpeel/logging/fatal.h"
-#include "linkpeel/platform/process.h"
 
 namespace linkpeel::commands {
 namespace {
@@ -68,9 +68,9 @@ urltext::URLRecord parseURL(const Context& context) {
   return std::move(parsed).value();
 }
 
-void printLine(std::string_view text) {
+Status<ActionError> printLine(std::string_view text) {
   const std::string_view parts[] = {text, "\n"};
-  (void)platform::write(platform::Stream::kOut, parts);
+  return dispatch::writeOutput(parts);
 }
 
 }  // namespace linkpeel::commands

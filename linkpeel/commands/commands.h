@@ -35,9 +35,10 @@ Status<ActionError> User(const Context& context);      // its user name
 Status<ActionError> Password(const Context& context);  // its password
 Status<ActionError> Path(const Context& context);  // its path, or one element
 
-// Writes text and a line feed on standard output in one write. A failed
-// write is not reported; a closed pipe ends the process by SIGPIPE.
-void printLine(std::string_view text);
+// Writes text and a line feed on standard output in one write, as
+// dispatch::writeOutput does: lost output is an error, which ends the run
+// through the fatal record.
+Status<ActionError> printLine(std::string_view text);
 
 }  // namespace linkpeel::commands
 

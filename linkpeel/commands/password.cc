@@ -6,10 +6,9 @@ namespace linkpeel::commands {
 // Whether a ":" was written plays no part: only a password with text prints.
 Status<ActionError> Password(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
-  if (const auto user = url.user(); user && !user->password.empty()) {
-    printLine(user->password);
-  }
-  return dispatch::Ok();
+  const auto user = url.user();
+  if (!user || user->password.empty()) return dispatch::Ok();
+  return printLine(user->password);
 }
 
 }  // namespace linkpeel::commands

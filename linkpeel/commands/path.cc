@@ -37,10 +37,9 @@ Status<ActionError> Path(const Context& context) {
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = url.path();
   if (path.empty()) return dispatch::Ok();
-  if (index < 0) {
-    printLine(path);
-  } else if (const auto element = elementAfterSlash(path, index)) {
-    printLine(*element);
+  if (index < 0) return printLine(path);
+  if (const auto element = elementAfterSlash(path, index)) {
+    return printLine(*element);
   }
   return dispatch::Ok();
 }

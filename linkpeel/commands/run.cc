@@ -6,8 +6,8 @@ namespace linkpeel::commands {
 Status<ActionError> Run(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   std::string text = urltext::serializeURL(url);
-  if (!text.empty()) printLine(text);
-  return dispatch::Ok();
+  if (text.empty()) return dispatch::Ok();
+  return printLine(text);
 }
 
 }  // namespace linkpeel::commands

@@ -5,8 +5,8 @@ namespace linkpeel::commands {
 
 Status<ActionError> Scheme(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
-  if (!url.scheme().empty()) printLine(url.scheme());
-  return dispatch::Ok();
+  if (url.scheme().empty()) return dispatch::Ok();
+  return printLine(url.scheme());
 }
 
 }  // namespace linkpeel::commands

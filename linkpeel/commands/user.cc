@@ -5,10 +5,9 @@ namespace linkpeel::commands {
 
 Status<ActionError> User(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
-  if (const auto user = url.user(); user && !user->userName.empty()) {
-    printLine(user->userName);
-  }
-  return dispatch::Ok();
+  const auto user = url.user();
+  if (!user || user->userName.empty()) return dispatch::Ok();
+  return printLine(user->userName);
 }
 
 }  // namespace linkpeel::commands

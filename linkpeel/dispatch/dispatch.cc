@@ -6,7 +6,9 @@
 
 #include "linkpeel/dispatch/app.h"
 #include "linkpeel/dispatch/help.h"
+#include "linkpeel/dispatch/output.h"
 #include "linkpeel/platform/process.h"
+#include "linkpeel/platform/terminal.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -23,10 +25,9 @@ OptionDefinition versionOption() {
   return {kVersionNames, OptionKind::kSwitch, "print the version"};
 }
 
-void show(std::string_view text) {
-  // Whether standard output took it plays no part in the outcome.
-  (void)platform::write(platform::Stream::kOut, text);
-}
+// A usage explanation: the run fails with the usage error whether or not
+// standard output took the text, and that error is what gets reported.
+void explain(std::string_view text) { (void)writeOutput(text); }
 
 const Command* findCommand(const App& app, std::string_view word) {
   for (const Command& command : app.commands) {
@@ -42,18 +43,11 @@ Command* findCommand(App& app, std::string_view word) {
 Status<ActionError> helpAction(const Context& context) {
   const App& app = *context.app;
   const auto topics = context.options->positional();
-  if (topics.empty()) {
-    show(applicationScreen(app));
-    return Ok();
-  }
+  if (topics.empty()) return writeOutput(applicationScreen(app));
   const std::string_view topic = topics.front();
-  if (topic.empty()) {
-    show(commandGroupScreen(app));
-    return Ok();
-  }
+  if (topic.empty()) return writeOutput(commandGroupScreen(app));
   if (const Command* command = findCommand(app, topic)) {
-    show(commandScreen(app, *command));
-    return Ok();
+    return writeOutput(commandScreen(app, *command));
   }
   return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
 }
@@ -115,7 +109,7 @@ Status<DispatchError> finish(Status<ActionError> outcome) {
   if (error.exitStatus) {
     if (!error.message.empty()) {
       const std::string_view parts[] = {error.message, "\n"};
-      (void)platform::write(platform::Stream::kErr, parts);
+      (void)platform::writeText(platform::Stream::kErr, parts);
     }
     platform::exit(*error.exitStatus);
   }
@@ -124,8 +118,8 @@ Status<DispatchError> finish(Status<ActionError> outcome) {
 
 Status<DispatchError> commandUsageError(const App& app, const Command& command,
                                         const UsageError& error) {
-  show("Incorrect Usage: " + error.message + "\n\n" +
-       commandScreen(app, command));
+  explain("Incorrect Usage: " + error.message + "\n\n" +
+          commandScreen(app, command));
   return DispatchError{error.message};
 }
 
@@ -142,10 +136,7 @@ Status<DispatchError> runCommand(App& app, Command& command,
   if (auto forms = checkTwoForms(set, command.options); !forms.ok()) {
     return commandUsageError(app, command, forms.error());
   }
-  if (isOn(set, "help")) {
-    show(commandScreen(app, command));
-    return Ok();
-  }
+  if (isOn(set, "help")) return finish(writeOutput(commandScreen(app, command)));
   const Context context{&set, &command, &root, &app};
   return finish(command.action(context));
 }
@@ -177,22 +168,16 @@ Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
   const auto parsed = root.parse(words.empty() ? words : words.subspan(1));
   // Both forms of one option are reported even over a parsing error.
   if (auto forms = checkTwoForms(root, app.rootOptions); !forms.ok()) {
-    show(forms.error().message + "\n" + applicationScreen(app));
+    explain(forms.error().message + "\n" + applicationScreen(app));
     return DispatchError{forms.error().message};
   }
   if (!parsed.ok()) {
-    show("Incorrect Usage. " + parsed.error().message + "\n\n" +
-         applicationScreen(app));
+    explain("Incorrect Usage. " + parsed.error().message + "\n\n" +
+            applicationScreen(app));
     return DispatchError{parsed.error().message};
   }
-  if (isOn(root, "help")) {
-    show(applicationScreen(app));
-    return Ok();
-  }
-  if (isOn(root, "version")) {
-    show(versionLine(app));
-    return Ok();
-  }
+  if (isOn(root, "help")) return finish(writeOutput(applicationScreen(app)));
+  if (isOn(root, "version")) return finish(writeOutput(versionLine(app)));
 
   const Context context{&root, nullptr, nullptr, &app};
   const auto positional = root.positional();

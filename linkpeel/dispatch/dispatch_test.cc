@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher on a small application of its own, run in-process.
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "linkpeel/dispatch/app.h"
-#include "linkpeel/platform/captured_process.h"
+#include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -42,8 +43,17 @@ struct Outcome {
   std::string out, err, error;
 };
 
-Outcome dispatch(std::vector<std::string> words) {
+struct Streams {
+  int outFailure = 0;  // the errno every write to standard output fails with
+  bool outTerminal = false, errTerminal = false;
+};
+
+Outcome dispatch(std::vector<std::string> words, Streams streams = {}) {
   platform::CapturedProcess process(words, {});
+  if (streams.outFailure != 0)
+    process.failWrites(platform::Stream::kOut, streams.outFailure);
+  process.setTerminal(platform::Stream::kOut, streams.outTerminal);
+  process.setTerminal(platform::Stream::kErr, streams.errTerminal);
   Outcome outcome{};
   outcome.status = process.run([&] {
     App app = testApp();
@@ -119,6 +129,48 @@ TEST(Run, CommandScreenAfterTheCommandRanShowsTheHelpOption) {
             "   --help, -h    show help (default: false)\n   \n");
   const std::string viaTopic = dispatch({"prog", "help", "go"}).out;
   EXPECT_EQ(viaTopic.find("--help"), std::string::npos) << viaTopic;
+}
+
+// A run that would succeed but lost its output fails, so that a script does
+// not go on with an empty result; a usage error keeps its own error.
+TEST(Run, LostOutputOfAScreenIsAnError) {
+  const struct {
+    std::vector<std::string> words;
+    int failure;
+    std::string error;
+  } kCases[] = {
+      {{"prog", "--help"}, ENOSPC,
+       "failed to write to standard output: no space left on device"},
+      {{"prog", "help", "go"}, EBADF,
+       "failed to write to standard output: bad file descriptor"},
+      {{"prog", "go", "-h"}, EFBIG,
+       "failed to write to standard output: file too large"},
+      {{"prog", "-v"}, EIO, "failed to write to standard output: input/output error"},
+      {{"prog", "--nosuch"}, ENOSPC, "flag provided but not defined: -nosuch"},
+      {{"prog", "go", "--nosuch"}, ENOSPC,
+       "flag provided but not defined: -nosuch"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome o = dispatch(c.words, {.outFailure = c.failure});
+    EXPECT_EQ(o.status, 1) << c.words.back();
+    EXPECT_EQ(o.error, c.error) << c.words.back();
+  }
+}
+
+TEST(Run, ControlsReachATerminalAsEscapes) {
+  const Outcome usage =
+      dispatch({"prog", "---\x01"}, {.outTerminal = true});
+  EXPECT_TRUE(usage.out.starts_with(
+      "Incorrect Usage. bad flag syntax: ---\\x01\n\nNAME:\n"))
+      << usage.out;
+  EXPECT_EQ(usage.error, "bad flag syntax: ---\x01");  // for the record
+  const Outcome topic =
+      dispatch({"prog", "help", "\x1b]0;title\a"}, {.errTerminal = true});
+  EXPECT_EQ(topic.err, "No help topic for '\\x1b]0;title\\a'\n");
+  // Not on a terminal: every byte as it is.
+  EXPECT_TRUE(dispatch({"prog", "---\x01"})
+                  .out.starts_with("Incorrect Usage. bad flag syntax: ---\x01\n"));
+  EXPECT_EQ(dispatch({"prog", "help", "\r"}).err, "No help topic for '\r'\n");
 }
 
 }  // namespace

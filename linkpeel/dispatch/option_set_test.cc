@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "linkpeel/dispatch/app.h"
-#include "linkpeel/platform/captured_process.h"
+#include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::dispatch {
 namespace {

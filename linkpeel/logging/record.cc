@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "linkpeel/logging/zone.h"
+#include "linkpeel/platform/terminal.h"
 #include "linkpeel/urltext/quote.h"
 #include "linkpeel/urltext/utf8.h"
 
@@ -159,8 +160,13 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
   out += "\x1b[31mFATA\x1b[0m[";
   appendNumber(out, elapsedSeconds, 4);
   out += "] ";
-  out.append(message);
-  const std::size_t width = urltext::countCodePoints(message);
+  // Controls in the message would act on the terminal: a carriage return and
+  // a colour sequence could rewrite the line. Shown as escapes instead, they
+  // count in the padding as the characters written.
+  const std::size_t start = out.size();
+  platform::appendShowingControls(out, message);
+  const std::size_t width =
+      urltext::countCodePoints(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;

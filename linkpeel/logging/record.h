@@ -36,7 +36,8 @@ bool isBareValue(std::string_view value);
 std::string plainRecord(std::string_view message, const ZonedTime& time);
 
 // ESC[31mFATA ESC[0m[0000] then the message padded to 44 characters, a space
-// and a line feed.
+// and a line feed. The message's controls are shown as escapes
+// (platform::appendShowingControls), and padded as written.
 std::string terminalRecord(std::string_view message, long long elapsedSeconds);
 
 }  // namespace linkpeel::logging

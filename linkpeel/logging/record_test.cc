@@ -107,5 +107,20 @@ TEST(TerminalRecord, PadsTheMessageToFortyFourCharacters) {
             "\x1b[31mFATA\x1b[0m[12345] m" + std::string(43, ' ') + " \n");
 }
 
+TEST(TerminalRecord, ShowsControlsOfTheMessageAndPadsWhatIsWritten) {
+  const std::string kHead = "\x1b[31mFATA\x1b[0m[0000] ";
+  // A URL that would rewrite the line and fake a record of its own.
+  EXPECT_EQ(terminalRecord("ftp://h/\r\x1b[32mINFO\x1b[0m", 0),
+            kHead + R"(ftp://h/\r\x1b[32mINFO\x1b[0m)" + std::string(15, ' ') +
+                " \n");
+  EXPECT_EQ(terminalRecord("bad flag syntax: ---\x01", 0),
+            kHead + R"(bad flag syntax: ---\x01)" + std::string(20, ' ') + " \n");
+  EXPECT_EQ(terminalRecord("\xc2\x9b\x7f", 0),
+            kHead + R"(\u009b\x7f)" + std::string(34, ' ') + " \n");
+  // One trailing line feed is still dropped first; others stay as they are.
+  EXPECT_EQ(terminalRecord("a\t\n\n", 0),
+            kHead + "a\\t\n" + std::string(40, ' ') + " \n");
+}
+
 }  // namespace
 }  // namespace linkpeel::logging

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <termios.h>
@@ -71,6 +72,13 @@ void exit(int status) {
   _exit(status);  // an installed process whose exit() came back
 }
 
+std::string describeError(int error) {
+  const char* description = strerrordesc_np(error);
+  std::string text = description ? description : "unknown error";
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';
+  return text;
+}
+
 std::optional<std::string_view> PosixProcess::environment(
     std::string_view name) const {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -117,13 +125,19 @@ int PosixProcess::write(Stream stream,
   return 0;
 }
 
-bool PosixProcess::prepareErrorStreamIsTerminal() {
-  const int flags = fcntl(STDERR_FILENO, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK)) {
-    fcntl(STDERR_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+bool PosixProcess::isTerminal(Stream stream) {
+  std::optional<bool>& known = terminal_[stream == Stream::kOut ? 0 : 1];
+  if (known) return *known;
+  const int fd = static_cast<int>(stream);
+  if (stream == Stream::kErr) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) {
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
   }
   termios attributes;
-  return ioctl(STDERR_FILENO, TCGETS, &attributes) == 0;
+  known = ioctl(fd, TCGETS, &attributes) == 0;
+  return *known;
 }
 
 void PosixProcess::exit(int status) { _exit(status); }

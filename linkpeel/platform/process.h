@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace linkpeel::platform {
@@ -34,9 +35,10 @@ class Process {
   // signal's disposition was at start.
   virtual int write(Stream stream, std::span<const std::string_view> parts) = 0;
 
-  // Makes standard error blocking if it is not, then tells whether it is a
-  // terminal.
-  virtual bool prepareErrorStreamIsTerminal() = 0;
+  // Whether the stream is a terminal, asked of the system once per stream.
+  // Standard error is first made blocking if it is not, since records are
+  // written to it whole.
+  virtual bool isTerminal(Stream stream) = 0;
 
   // Ends the process at once with this status: no clean-up, no handlers.
   [[noreturn]] virtual void exit(int status) = 0;
@@ -58,6 +60,10 @@ inline int write(Stream stream, std::string_view text) {
 // Ends the current process with this status (see Process::exit).
 [[noreturn]] void exit(int status);
 
+// The operating system's description of an error number, starting in lower
+// case as the tool's own messages do: "bad file descriptor".
+std::string describeError(int error);
+
 // The operating system's own process.
 class PosixProcess final : public Process {
  public:
@@ -68,11 +74,13 @@ class PosixProcess final : public Process {
   std::optional<std::string_view> environment(
       std::string_view name) const override;
   int write(Stream stream, std::span<const std::string_view> parts) override;
-  bool prepareErrorStreamIsTerminal() override;
+  bool isTerminal(Stream stream) override;
   [[noreturn]] void exit(int status) override;
 
  private:
   std::span<const char* const> arguments_;
+  // Per stream: unknown until asked, then the answer.
+  std::optional<bool> terminal_[2];
 };
 
 }  // namespace linkpeel::platform
