@@ -16,6 +16,7 @@ import json
 import pathlib
 import shlex
 import shutil
+import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
 SAMPLE_PER_LIST = 300
@@ -80,6 +81,24 @@ def cli_from_url(i, url):
     return cli_input(environment, words)
 
 
+# A few installed zones, each behind the 8-byte instant the zone fuzzer
+# reads first: 2026-12-20T00:00:00Z, and the far ends of the range.
+ZONE_FILES = ("UTC", "Europe/Dublin", "America/New_York",
+              "Australia/Lord_Howe", "Asia/Kolkata", "Africa/Casablanca",
+              "Antarctica/Troll")
+INSTANTS = (1797724800, -(2**63), 2**63 - 1)
+
+
+def zone_inputs(zoneinfo=pathlib.Path("/usr/share/zoneinfo")):
+    inputs = []
+    for name in ZONE_FILES:
+        path = zoneinfo / name
+        if path.is_file():
+            for instant in INSTANTS:
+                inputs.append(struct.pack("<q", instant) + path.read_bytes())
+    return inputs
+
+
 def write_all(directory, inputs):
     if directory.exists():
         shutil.rmtree(directory)
@@ -101,7 +120,9 @@ def main():
     cli = [parse_cli_line(line) for line in cli_lines if line.strip()]
     cli += [cli_from_url(i, url) for i, url in enumerate(urls[::10])]
 
-    for target, inputs in (("url", urls), ("percent", urls), ("cli", cli)):
+    zones = zone_inputs()
+    for target, inputs in (("url", urls), ("percent", urls), ("cli", cli),
+                           ("zone", zones)):
         count = write_all(args.out / target, inputs)
         print(f"{target}: {count} seeds in {args.out / target}")
 
