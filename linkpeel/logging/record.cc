@@ -3,7 +3,6 @@
 
 #include <charconv>
 
-#include "linkpeel/logging/zone.h"
 #include "linkpeel/platform/terminal.h"
 #include "linkpeel/urltext/quote.h"
 #include "linkpeel/urltext/utf8.h"
@@ -11,52 +10,7 @@
 namespace linkpeel::logging {
 namespace {
 
-constexpr std::string_view kZoneDirectory = "/usr/share/zoneinfo/";
 constexpr std::size_t kMessageWidth = 44;
-
-// The zone file a TZ value names, or empty for UTC.
-std::string zoneFile(std::optional<std::string_view> tz) {
-  if (!tz) return "/etc/localtime";
-  std::string_view name = *tz;
-  if (name.empty() || name == "UTC") return {};
-  if (name.front() == ':') name.remove_prefix(1);
-  if (name.empty()) return {};
-  if (name.front() == '/') return std::string(name);
-  return std::string(kZoneDirectory) + std::string(name);
-}
-
-// The civil date of a count of days since 1970-01-01, in the proleptic
-// Gregorian calendar. Done here because the C library's gmtime loads the
-// zone data even for UTC.
-ZonedTime utcTime(std::time_t instant) {
-  constexpr long long kSecondsPerDay = 86400;
-  long long days = instant / kSecondsPerDay;
-  long long seconds = instant % kSecondsPerDay;
-  if (seconds < 0) {
-    seconds += kSecondsPerDay;
-    --days;
-  }
-  // Eras of 400 years, counted from 0000-03-01.
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long dayOfEra = days - era * 146097;
-  const long long yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long long dayOfYear =
-      dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long long shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0
-  const long long day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-  const long long month =
-      shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-  const long long year = yearOfEra + era * 400 + (month <= 2);
-  return {static_cast<int>(year),
-          static_cast<int>(month),
-          static_cast<int>(day),
-          static_cast<int>(seconds / 3600),
-          static_cast<int>(seconds / 60 % 60),
-          static_cast<int>(seconds % 60),
-          0};
-}
 
 // Decimal, zero-filled to at least width digits.
 void appendNumber(std::string& out, long long value, int width) {
@@ -83,24 +37,6 @@ void appendValue(std::string& out, std::string_view value) {
 }
 
 }  // namespace
-
-ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz) {
-  // Only a zone file counts: a TZ value such as EST5 names none, and is UTC.
-  const std::string file = zoneFile(tz);
-  if (file.empty()) return utcTime(instant);
-  const std::optional<Zone> zone = loadZone(file);
-  if (!zone) return utcTime(instant);
-  return timeAtOffset(instant, zoneOffset(*zone, instant));
-}
-
-ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds) {
-  std::time_t local = 0;
-  if (__builtin_add_overflow(instant, offsetSeconds, &local))
-    return utcTime(instant);
-  ZonedTime time = utcTime(local);
-  time.offsetSeconds = offsetSeconds;
-  return time;
-}
 
 std::string timestampText(const ZonedTime& t) {
   std::string out;

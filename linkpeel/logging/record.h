@@ -1,29 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The two layouts of a log record, and the local time it carries.
+// The two layouts of a log record.
 #ifndef LINKPEEL_LOGGING_RECORD_H_
 #define LINKPEEL_LOGGING_RECORD_H_
 
-#include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "linkpeel/logging/zone.h"
+
 namespace linkpeel::logging {
-
-// A wall-clock instant broken down in some zone.
-struct ZonedTime {
-  int year, month, day, hour, minute, second;
-  long offsetSeconds;  // east of UTC is positive
-};
-
-// The instant in the zone that a TZ value names: absent means the system's
-// /etc/localtime, empty or "UTC" means UTC, and a value that names no
-// loadable zone file means UTC as well.
-ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz);
-
-// The instant as a clock that many seconds east of UTC reads it; in UTC
-// when the local time would not fit in a time_t.
-ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds);
 
 // RFC 3339 to the second: 2006-01-02T15:04:05Z or ...T15:04:05+05:30.
 std::string timestampText(const ZonedTime& time);

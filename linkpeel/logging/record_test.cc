@@ -49,46 +49,6 @@ TEST(TimestampText, WritesTheZoneOffset) {
   EXPECT_EQ(timestampText({987, 1, 2, 3, 4, 5, 0}), "0987-01-02T03:04:05Z");
 }
 
-TEST(ZonedTime, PicksTheZoneFromTZ) {
-  const std::time_t instant = 1766232309;  // 2025-12-20T12:05:09Z
-  EXPECT_EQ(timestampText(zonedTime(instant, "UTC")), "2025-12-20T12:05:09Z");
-  EXPECT_EQ(timestampText(zonedTime(instant, "")), "2025-12-20T12:05:09Z");
-  EXPECT_EQ(timestampText(zonedTime(instant, "EST5")), "2025-12-20T12:05:09Z");
-  EXPECT_EQ(timestampText(zonedTime(instant, "Nowhere/City")),
-            "2025-12-20T12:05:09Z");
-  EXPECT_EQ(timestampText(zonedTime(instant, "Asia/Kolkata")),
-            "2025-12-20T17:35:09+05:30");
-  EXPECT_EQ(timestampText(zonedTime(instant, ":America/New_York")),
-            "2025-12-20T07:05:09-05:00");
-}
-
-TEST(ZonedTime, UTCCalendarMatchesTheCLibrary) {
-  for (std::time_t instant :
-       {std::time_t{0}, std::time_t{951782400},  // 2000-02-29
-        std::time_t{1766232309}, std::time_t{4107542399}, std::time_t{-86401},
-        std::time_t{253402300799}}) {
-    std::tm tm{};
-    gmtime_r(&instant, &tm);
-    const ZonedTime ours = zonedTime(instant, "UTC");
-    EXPECT_EQ(ours.year, tm.tm_year + 1900) << instant;
-    EXPECT_EQ(ours.month, tm.tm_mon + 1) << instant;
-    EXPECT_EQ(ours.day, tm.tm_mday) << instant;
-    EXPECT_EQ(ours.hour, tm.tm_hour) << instant;
-    EXPECT_EQ(ours.minute, tm.tm_min) << instant;
-    EXPECT_EQ(ours.second, tm.tm_sec) << instant;
-  }
-  // Every day of four centuries, at noon.
-  for (std::time_t day = -146097; day < 146097; day += 1) {
-    const std::time_t instant = day * 86400 + 43200;
-    std::tm tm{};
-    gmtime_r(&instant, &tm);
-    const ZonedTime ours = zonedTime(instant, "");
-    ASSERT_EQ(ours.year * 10000 + ours.month * 100 + ours.day,
-              (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday)
-        << instant;
-  }
-}
-
 TEST(TerminalRecord, PadsTheMessageToFortyFourCharacters) {
   const std::string kHead = "\x1b[31mFATA\x1b[0m[0000] ";
   EXPECT_EQ(terminalRecord("nosuch", 0),

@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace linkpeel::logging {
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerDay =
+    std::chrono::seconds(std::chrono::days(1)).count();
 // 400 Gregorian years: a whole number of weeks, so dates and weekdays repeat.
-constexpr std::int64_t kDaysPerCycle = 146097;
+constexpr std::int64_t kDaysPerCycle =
+    std::chrono::duration_cast<std::chrono::days>(std::chrono::years(400))
+        .count();
+constexpr std::string_view kZoneDirectory = "/usr/share/zoneinfo/";
 constexpr long kDefaultChangeTime = 2 * 3600;
 constexpr int kMaxOffsetHours = 24;
 // The widest offset a TZ string can write, 24:59:59; a zone file's own time
@@ -151,55 +156,36 @@ std::optional<DaylightRule> takeDaylight(std::string_view& text,
   return daylight;
 }
 
-bool isLeapYear(std::int64_t year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+// Days since 1970-01-01 of a civil date.
+std::int64_t daysOf(const std::chrono::year_month_day& date) {
+  return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
-int monthLength(std::int64_t year, int month) {
-  constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kLengths[month - 1] + (month == 2 && isLeapYear(year));
+// The year of an instant within the 400-year cycle from 1970 that the rule
+// evaluator works in.
+std::chrono::year yearOf(std::int64_t instant) {
+  const std::chrono::sys_days days(
+      std::chrono::days(floorDiv(instant, kSecondsPerDay)));
+  return std::chrono::year_month_day(days).year();
 }
 
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-  // Years that start on March 1, so that a leap day ends its year.
-  if (month <= 2) --year;
-  const std::int64_t era = floorDiv(year, 400);
-  const std::int64_t yearOfEra = year - era * 400;
-  const int shiftedMonth = month > 2 ? month - 3 : month + 9;
-  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra =
-      yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * kDaysPerCycle + dayOfEra - 719468;
-}
-
-int weekday(std::int64_t days) {  // 0 is Sunday; 1970-01-01 was a Thursday
-  return static_cast<int>(floorMod(days + 4, 7));
-}
-
-std::int64_t yearOf(std::int64_t instant) {
-  const std::int64_t days = floorDiv(instant, kSecondsPerDay);
-  std::int64_t year = 1970 + days * 400 / kDaysPerCycle;
-  while (daysFromCivil(year + 1, 1, 1) <= days) ++year;
-  while (daysFromCivil(year, 1, 1) > days) --year;
-  return year;
-}
-
-std::int64_t changeDay(std::int64_t year, const RuleDate& date) {
-  const std::int64_t january1 = daysFromCivil(year, 1, 1);
+std::int64_t changeDay(std::chrono::year year, const RuleDate& date) {
+  using namespace std::chrono;
+  const std::int64_t january1 = daysOf(year / January / 1);
   if (date.form == RuleDate::Form::kJulian)
-    return january1 + date.day - 1 + (isLeapYear(year) && date.day >= 60);
+    return january1 + date.day - 1 + (year.is_leap() && date.day >= 60);
   if (date.form == RuleDate::Form::kZeroBased) return january1 + date.day;
-  const std::int64_t first = daysFromCivil(year, date.month, 1);
-  std::int64_t day =
-      first + floorMod(date.day - weekday(first), 7) + 7 * (date.week - 1);
+  const auto month = std::chrono::month(static_cast<unsigned>(date.month));
+  const auto day = weekday(static_cast<unsigned>(date.day));
   // Week 5 means the last, which is the fourth in some months.
-  if (day >= first + monthLength(year, date.month)) day -= 7;
-  return day;
+  if (date.week == 5) return daysOf(year_month_day(year / month / day[last]));
+  return daysOf(year_month_day(
+      year / month / day[static_cast<unsigned>(date.week)]));
 }
 
 // The instant of a change, whose time is read on the clock in effect before
 // it.
-std::int64_t changeInstant(std::int64_t year, const RuleDate& date,
+std::int64_t changeInstant(std::chrono::year year, const RuleDate& date,
                            long offsetBefore) {
   return changeDay(year, date) * kSecondsPerDay + date.time - offsetBefore;
 }
@@ -331,6 +317,35 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   return bytes;
 }
 
+
+// The zone file a TZ value names, or empty for UTC.
+std::string zoneFile(std::optional<std::string_view> tz) {
+  if (!tz) return "/etc/localtime";
+  std::string_view name = *tz;
+  if (name.empty() || name == "UTC") return {};
+  if (name.front() == ':') name.remove_prefix(1);
+  if (name.empty()) return {};
+  if (name.front() == '/') return std::string(name);
+  return std::string(kZoneDirectory) + std::string(name);
+}
+
+// The instant on a UTC clock. Done here because the C library's gmtime
+// loads the zone data even for UTC.
+ZonedTime utcTime(std::time_t instant) {
+  using namespace std::chrono;
+  const sys_seconds time{seconds(instant)};
+  const sys_days day = floor<days>(time);
+  const year_month_day date(day);
+  const hh_mm_ss clock(time - day);
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()),
+          static_cast<int>(clock.seconds().count()),
+          0};
+}
+
 }  // namespace
 
 std::optional<ZoneRule> parseZoneRule(std::string_view text) {
@@ -351,7 +366,7 @@ long ruleOffset(const ZoneRule& rule, std::int64_t instant) {
   // One 400-year cycle from 1970 stands for every other, and keeps the
   // arithmetic far from overflow.
   const std::int64_t t = floorMod(instant, kDaysPerCycle * kSecondsPerDay);
-  const std::int64_t year = yearOf(t);
+  const std::chrono::year year = yearOf(t);
   // What holds is what the latest change at or before t set. A change may
   // fall up to eight days into a neighbouring year, so two years back and
   // one ahead give it. Of two changes at one instant the later in the
@@ -359,7 +374,8 @@ long ruleOffset(const ZoneRule& rule, std::int64_t instant) {
   // permanent rule such as 0/0,J365/25) never shows standard time.
   bool inDaylight = false;
   std::int64_t latest = std::numeric_limits<std::int64_t>::min();
-  for (std::int64_t y = year - 2; y <= year + 1; ++y) {
+  for (auto y = year - std::chrono::years(2); y <= year + std::chrono::years(1);
+       ++y) {
     const std::int64_t start =
         changeInstant(y, daylight.start, rule.standardOffset);
     const std::int64_t end = changeInstant(y, daylight.end, daylight.offset);
@@ -411,6 +427,24 @@ long zoneOffset(const Zone& zone, std::int64_t instant) {
     return ruleOffset(*zone.rule, instant);
   const auto after = std::upper_bound(times.begin(), times.end(), instant);
   return zone.offsetsAfter[static_cast<std::size_t>(after - times.begin() - 1)];
+}
+
+ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz) {
+  // Only a zone file counts: a TZ value such as EST5 names none, and is UTC.
+  const std::string file = zoneFile(tz);
+  if (file.empty()) return utcTime(instant);
+  const std::optional<Zone> zone = loadZone(file);
+  if (!zone) return utcTime(instant);
+  return timeAtOffset(instant, zoneOffset(*zone, instant));
+}
+
+ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds) {
+  std::time_t local = 0;
+  if (__builtin_add_overflow(instant, offsetSeconds, &local))
+    return utcTime(instant);
+  ZonedTime time = utcTime(local);
+  time.offsetSeconds = offsetSeconds;
+  return time;
 }
 
 }  // namespace linkpeel::logging

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Time zones read from TZif files (RFC 8536) and the POSIX TZ rules their
-// footers carry, without the C library's zone code.
+// footers carry, and the local time they give, without the C library's zone
+// code.
 //
 //   if (auto zone = loadZone("/usr/share/zoneinfo/Europe/Dublin"))
 //     offset = zoneOffset(*zone, instant);  // 3600 in summer, 0 in winter
@@ -8,6 +9,7 @@
 #define LINKPEEL_LOGGING_ZONE_H_
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +77,21 @@ inline constexpr std::size_t kMaxZoneFileBytes = 1 << 20;
 // transition or without transitions, the footer's rule at or after the last
 // one, and otherwise the last transition at or before the instant.
 long zoneOffset(const Zone& zone, std::int64_t instant);
+
+// A wall-clock instant broken down in some zone.
+struct ZonedTime {
+  int year, month, day, hour, minute, second;
+  long offsetSeconds;  // east of UTC is positive
+};
+
+// The instant in the zone that a TZ value names: absent means the system's
+// /etc/localtime, empty or "UTC" means UTC, and a value that names no
+// loadable zone file (loadZone) means UTC as well.
+ZonedTime zonedTime(std::time_t instant, std::optional<std::string_view> tz);
+
+// The instant as a clock that many seconds east of UTC reads it; in UTC
+// when the local time would not fit in a time_t.
+ZonedTime timeAtOffset(std::time_t instant, long offsetSeconds);
 
 }  // namespace linkpeel::logging
 
