@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -56,6 +57,30 @@ struct StreamEnds {
 
 std::string errnoText(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
+}
+
+std::string nonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The emulator to run the binary under, with its path found through PATH
+// when it names no folder; empty when the binary runs directly.
+const std::string& emulatorPath() {
+  static const std::string path = [] {
+    std::string name = nonEmptyVariable("LINKPEEL_E2E_EMULATOR");
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    std::string dirs = nonEmptyVariable("PATH");
+    for (size_t from = 0; from <= dirs.size();) {
+      size_t to = std::min(dirs.find(':', from), dirs.size());
+      std::string dir = dirs.substr(from, to - from);
+      std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      from = to + 1;
+    }
+    return name;  // the start then fails and says which name it tried
+  }();
+  return path;
 }
 
 // Every descriptor made here is close-on-exec, so the child holds only the
@@ -120,11 +145,30 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
   return result;
 }
 
+// What is executed and with which words: the program itself, or the
+// emulator given argv[0] and the program ahead of the other words.
+struct Exec {
+  std::string path;
+  std::vector<std::string> words;
+};
+
+Exec execFor(const Launch& l) {
+  const std::string& emulator = emulatorPath();
+  if (emulator.empty()) return {l.program, l.argv};
+  Exec e{emulator, {emulator}};
+  if (!l.argv.empty()) e.words.insert(e.words.end(), {"-0", l.argv.front()});
+  e.words.push_back(l.program);
+  if (!l.argv.empty())
+    e.words.insert(e.words.end(), l.argv.begin() + 1, l.argv.end());
+  return e;
+}
+
 // Starts the child. posix_spawn serves every case but an ignored SIGPIPE:
 // it can reset a signal to its default and set the mask, but to start with a
 // signal ignored the child has to ignore it itself before exec.
 pid_t start(const Launch& l, int out, int err, std::string& error) {
-  std::vector<char*> args = pointers(l.argv);
+  const Exec exec = execFor(l);
+  std::vector<char*> args = pointers(exec.words);
   std::vector<char*> envp = pointers(l.env);
   pid_t pid = -1;
   if (l.sigpipe == Sigpipe::kIgnored) {
@@ -150,7 +194,7 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
-      execve(l.program.c_str(), args.data(), envp.data());
+      execve(exec.path.c_str(), args.data(), envp.data());
       _exit(127);
     }
     return pid;
@@ -181,12 +225,12 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
   posix_spawnattr_setsigmask(&attr, &mask);
   posix_spawnattr_setflags(&attr,
                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  int rc = posix_spawn(&pid, l.program.c_str(), &actions, &attr, args.data(),
+  int rc = posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args.data(),
                        envp.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    error = "posix_spawn " + l.program + ": " + std::strerror(rc);
+    error = "posix_spawn " + exec.path + ": " + std::strerror(rc);
     return -1;
   }
   return pid;
@@ -263,7 +307,10 @@ const char* sigpipeName(Sigpipe s) {
 }
 
 const std::string& binaryPath() {
-  static const std::string path = LINKPEEL_BINARY;
+  static const std::string path = [] {
+    std::string chosen = nonEmptyVariable("LINKPEEL_E2E_BINARY");
+    return chosen.empty() ? std::string(LINKPEEL_BINARY) : chosen;
+  }();
   return path;
 }
 

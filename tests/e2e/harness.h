@@ -13,6 +13,12 @@
 // Rows whose expectations are literal belong in a file under cases/ (see
 // README.md and case_file.h); computed rows use printed() and parseFailure()
 // with expectOutcome().
+//
+// Run time settings, read from the environment of the test program:
+//   LINKPEEL_E2E_BINARY    the binary to test instead of the one just built;
+//   LINKPEEL_E2E_EMULATOR  when not empty, every start becomes
+//                          EMULATOR -0 ARGV0 BINARY ARGS... (qemu-user's -0
+//                          sets argv[0]), to test a cross-built binary.
 #ifndef LINKPEEL_TESTS_E2E_HARNESS_H_
 #define LINKPEEL_TESTS_E2E_HARNESS_H_
 
@@ -47,7 +53,8 @@ inline constexpr Sigpipe kSigpipeStates[] = {
     Sigpipe::kDefault, Sigpipe::kIgnored, Sigpipe::kBlocked};
 const char* sigpipeName(Sigpipe s);
 
-// The binary under test: the one this suite was built with.
+// The binary under test: LINKPEEL_E2E_BINARY if set and not empty, else the
+// one this suite was built with.
 const std::string& binaryPath();
 
 // One start of the program and how the test treats its streams. Standard
