@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Starting the program under test with prepared streams, reading them, and
-// waiting for its end.
+// waiting for its end within a time limit.
 
 #include "harness.h"
 
@@ -23,6 +23,8 @@
 
 namespace linkpeel::e2e {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 class Fd {
  public:
@@ -163,9 +165,11 @@ Exec execFor(const Launch& l) {
   return e;
 }
 
-// Starts the child. posix_spawn serves every case but an ignored SIGPIPE:
-// it can reset a signal to its default and set the mask, but to start with a
-// signal ignored the child has to ignore it itself before exec.
+// Starts the child in a process group of its own, so that at the time limit
+// whatever it started goes with it. posix_spawn serves every case but an
+// ignored SIGPIPE: it can reset a signal to its default and set the mask, but
+// to start with a signal ignored the child has to ignore it itself before
+// exec.
 pid_t start(const Launch& l, int out, int err, std::string& error) {
   const Exec exec = execFor(l);
   std::vector<char*> args = pointers(exec.words);
@@ -178,6 +182,7 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
       return -1;
     }
     if (pid == 0) {
+      setpgid(0, 0);
       int in = open("/dev/null", O_RDONLY);
       if (in < 0 || dup2(in, 0) < 0) _exit(126);
       if (out < 0) {
@@ -223,8 +228,10 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
   sigemptyset(&mask);
   if (l.sigpipe == Sigpipe::kBlocked) sigaddset(&mask, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF |
+                                      POSIX_SPAWN_SETSIGMASK |
+                                      POSIX_SPAWN_SETPGROUP);
   int rc = posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args.data(),
                        envp.data());
   posix_spawnattr_destroy(&attr);
@@ -248,23 +255,29 @@ void pause(long microseconds) {
   }
 }
 
+int millisecondsUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
 // Reads every reader until end of file (a pipe) or EIO (a pseudo-terminal
 // master whose slave side was closed by the exiting child), or until it has
-// read closeAfter bytes, when its descriptor is closed.
-void drain(std::vector<Reader> readers, bool slow, pid_t pid,
+// read closeAfter bytes, when its descriptor is closed. False when the
+// deadline came first.
+bool drain(std::vector<Reader> readers, bool slow, Clock::time_point deadline,
            std::string& error) {
   // Gives the child time to fill the pipe before the first read.
   if (slow) pause(20 * 1000);
   while (!readers.empty()) {
     std::vector<pollfd> polls;
     for (const auto& r : readers) polls.push_back({r.fd->get(), POLLIN, 0});
-    // Only a guard against a hung child, which would otherwise stall the run.
-    int ready = poll(polls.data(), polls.size(), 60 * 1000);
+    int ready = poll(polls.data(), polls.size(), millisecondsUntil(deadline));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      error = ready == 0 ? "no end of output after 60 s" : errnoText("poll");
-      kill(pid, SIGKILL);
-      return;
+    if (ready == 0) return false;
+    if (ready < 0) {
+      error = errnoText("poll");
+      return false;
     }
     std::vector<Reader> open;
     for (size_t i = 0; i < polls.size(); ++i) {
@@ -290,6 +303,31 @@ void drain(std::vector<Reader> readers, bool slow, pid_t pid,
     }
     readers = std::move(open);
   }
+  return true;
+}
+
+// Waits for the child's end; at the deadline (or sooner, when told the
+// child is late already) it is killed first. False when it had to be killed.
+bool reap(pid_t pid, Clock::time_point deadline, bool late, int& wstatus,
+          std::string& error) {
+  for (long wait = 50; !late; wait = std::min(wait * 2, 5000L)) {
+    pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) {
+      error = errnoText("waitpid");
+      return true;
+    }
+    late = Clock::now() >= deadline;
+    if (!late) pause(wait);
+  }
+  kill(-pid, SIGKILL);
+  while (waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) {
+      error = errnoText("waitpid");
+      break;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -327,6 +365,7 @@ Outcome run(const Launch& l) {
       return o;
     }
   }
+  const Clock::time_point deadline = Clock::now() + l.timeLimit;
   int childErr = l.errToOut ? outEnds.child.get() : errEnds.child.get();
   pid_t pid = start(l, outEnds.child.get(), childErr, o.setupError);
   if (pid < 0) return o;
@@ -338,14 +377,15 @@ Outcome run(const Launch& l) {
     readers.push_back({&outEnds.reader, &o.out, l.closeOutAfter});
   if (errEnds.reader.get() >= 0)
     readers.push_back({&errEnds.reader, &o.err, l.closeErrAfter});
-  drain(std::move(readers), l.slowReader, pid, o.setupError);
+  bool drained =
+      drain(std::move(readers), l.slowReader, deadline, o.setupError);
 
   int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0) {
-    if (errno != EINTR) {
-      o.setupError = errnoText("waitpid");
-      return o;
-    }
+  if (!reap(pid, deadline, !drained, wstatus, o.setupError)) {
+    o.timedOut = true;
+    if (!o.setupError.empty()) o.setupError += "; ";
+    o.setupError += "the program had not ended after " +
+                    std::to_string(l.timeLimit.count()) + " ms and was killed";
   }
   o.exited = WIFEXITED(wstatus);
   if (o.exited) {

@@ -22,6 +22,7 @@
 #ifndef LINKPEEL_TESTS_E2E_HARNESS_H_
 #define LINKPEEL_TESTS_E2E_HARNESS_H_
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ struct Launch {
   // The test closes its reading end once it has read this many bytes.
   std::size_t closeOutAfter = std::string::npos;
   std::size_t closeErrAfter = std::string::npos;
+  // A child that has not ended by then is killed, and the run fails with a
+  // setupError that says so: a hang shows as a failure, not a stuck suite.
+  std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
 };
 
 struct Outcome {
@@ -82,10 +86,12 @@ struct Outcome {
   bool exited = false;
   int status = -1;         // exit status, when exited
   int signal = 0;          // terminating signal, when not exited
-  std::string setupError;  // set when the test could not run the child
+  bool timedOut = false;   // killed for passing the time limit
+  std::string setupError;  // set when the run did not go as planned: the
+                           // child could not start, or passed the time limit
 };
 
-// Runs the program once and waits for it to end.
+// Runs the program once and waits for it to end (or kills it at the limit).
 Outcome run(const Launch& launch);
 
 // The common case: streams on pipes, SIGPIPE at its default.

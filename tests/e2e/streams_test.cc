@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,23 @@ TEST_P(FullPipeTest, SharedPipeInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, FullPipeTest, testing::ValuesIn(kFullPipes),
                          caseName<FullPipeCase>);
+
+// The harness itself: a child that never ends is killed at the time limit
+// and the run fails, instead of the suite waiting for it.
+TEST(TimeLimit, HungChildIsKilled) {
+  const char* emulator = std::getenv("LINKPEEL_E2E_EMULATOR");
+  if (emulator && *emulator) GTEST_SKIP() << "sleep is a program of this host";
+  const auto started = std::chrono::steady_clock::now();
+  Outcome o = run({.argv = {"sleep", "30"},
+                   .program = "/bin/sleep",
+                   .timeLimit = std::chrono::milliseconds(200)});
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            std::chrono::seconds(5));
+  EXPECT_TRUE(o.timedOut);
+  EXPECT_EQ(o.setupError,
+            "the program had not ended after 200 ms and was killed");
+  EXPECT_EQ(ending(o), killedBy(SIGKILL));
+}
 
 }  // namespace
 }  // namespace linkpeel::e2e
