@@ -24,15 +24,17 @@ done
 
 tool=$build/bin/linkpeel
 long=$(printf 'ftp://h/%%41%.0s' $(seq 1 2000))
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 run() {
   local want=$1; shift
   set +e
-  "${memcheck[@]}" "$@" >/dev/null 2>/tmp/linkpeel-memcheck.err
+  "${memcheck[@]}" "$@" >/dev/null 2>"$errors"
   local status=$?
   set -e
   if [ "$status" -ne "$want" ]; then
     echo "memcheck: status $status, wanted $want: $*" >&2
-    cat /tmp/linkpeel-memcheck.err >&2
+    cat "$errors" >&2
     exit 1
   fi
 }

@@ -58,7 +58,7 @@ TEST(TerminalRecord, PadsTheMessageToFortyFourCharacters) {
             kHead + "line" + std::string(40, ' ') + " \n");
   EXPECT_EQ(terminalRecord("line\n\n", 0),
             kHead + "line\n" + std::string(39, ' ') + " \n");
-  // Characters, not bytes: é is one, a stray byte is one.
+  // Characters, not bytes: U+00E9 is one, a stray byte is one.
   EXPECT_EQ(terminalRecord("\xc3\xa9\xff", 0),
             kHead + "\xc3\xa9\xff" + std::string(42, ' ') + " \n");
   const std::string wide(50, 'x');

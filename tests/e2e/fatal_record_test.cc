@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "case_file.h"
@@ -75,6 +75,17 @@ const ZoneCase kZones[] = {
     {"absent_reads_etc_localtime", {}, std::nullopt},
 };
 
+// Whether text holds shape at the offset, 'd' standing for any ASCII digit
+// and every other character for itself.
+bool fitsShape(std::string_view text, size_t at, std::string_view shape) {
+  if (text.size() < at || text.size() - at < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[at + i];
+    if (shape[i] == 'd' ? c < '0' || c > '9' : c != shape[i]) return false;
+  }
+  return true;
+}
+
 class ZoneTest : public testing::TestWithParam<ZoneCase> {};
 
 TEST_P(ZoneTest, TimestampOffset) {
@@ -85,27 +96,38 @@ TEST_P(ZoneTest, TimestampOffset) {
   ASSERT_EQ(o.setupError, "");
   EXPECT_EQ(ending(o), exitStatus(1));
 
-  static const std::regex kRecord(
-      R"re(time="(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)(Z|([+-])(\d\d):(\d\d))")re"
-      R"( level=fatal msg="parse :x: missing protocol scheme"\n)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(o.err, m, kRecord)) << escaped(o.err);
+  // time="YYYY-MM-DDTHH:MM:SS" and Z or +HH:MM / -HH:MM, then the rest.
+  constexpr std::string_view kHead = "time=\"";
+  constexpr std::string_view kTail =
+      "\" level=fatal msg=\"parse :x: missing protocol scheme\"\n";
+  const std::string_view err = o.err;
+  const bool zulu = fitsShape(err, kHead.size() + 19, "Z");
+  ASSERT_TRUE(err.starts_with(kHead) &&
+              fitsShape(err, kHead.size(), "dddd-dd-ddTdd:dd:dd") &&
+              (zulu || fitsShape(err, kHead.size() + 19, "+dd:dd") ||
+               fitsShape(err, kHead.size() + 19, "-dd:dd")) &&
+              err.substr(kHead.size() + 19 + (zulu ? 1 : 6)) == kTail)
+      << escaped(o.err);
+  auto number = [&](size_t at, size_t digits) {
+    return std::stoi(std::string(err.substr(kHead.size() + at, digits)));
+  };
+  const std::string suffix(err.substr(kHead.size() + 19, zulu ? 1 : 6));
   std::string expected = c.suffix ? *c.suffix : localZoneSuffix(before);
-  EXPECT_EQ(m[7].str(), expected);
+  EXPECT_EQ(suffix, expected);
 
   // The wall-clock digits belong to that offset: taken back to UTC they give
   // the instant of the run, fraction dropped.
   std::tm fields{};
-  fields.tm_year = std::stoi(m[1].str()) - 1900;
-  fields.tm_mon = std::stoi(m[2].str()) - 1;
-  fields.tm_mday = std::stoi(m[3].str());
-  fields.tm_hour = std::stoi(m[4].str());
-  fields.tm_min = std::stoi(m[5].str());
-  fields.tm_sec = std::stoi(m[6].str());
+  fields.tm_year = number(0, 4) - 1900;
+  fields.tm_mon = number(5, 2) - 1;
+  fields.tm_mday = number(8, 2);
+  fields.tm_hour = number(11, 2);
+  fields.tm_min = number(14, 2);
+  fields.tm_sec = number(17, 2);
   long offset = 0;
-  if (m[8].matched) {
-    offset = (std::stol(m[9].str()) * 60 + std::stol(m[10].str())) * 60;
-    if (m[8].str() == "-") offset = -offset;
+  if (!zulu) {
+    offset = (number(20, 2) * 60L + number(23, 2)) * 60;
+    if (suffix[0] == '-') offset = -offset;
   }
   std::time_t at = timegm(&fields) - offset;
   EXPECT_GE(at, before);
@@ -124,6 +146,7 @@ struct UnloadableZoneCase {
   std::string tz;
   bool silentStdin;
   std::string out;  // what standard output must still receive
+  std::string msg;  // the record's msg value, as written
 };
 
 void PrintTo(const UnloadableZoneCase& c, std::ostream* os) {
@@ -141,18 +164,35 @@ class UnloadableZoneTest : public testing::TestWithParam<UnloadableZoneCase> {
 };
 std::string UnloadableZoneTest::fifo_;
 
+constexpr const char* kNoScheme = R"("parse :x: missing protocol scheme")";
+
 const UnloadableZoneCase kUnloadableZones[] = {
-    {"fifo", {"linkpeel", "--url", ":x"}, "{FIFO}", false, ""},
-    {"stdin_silent_pipe", {"linkpeel", "--url", ":x"}, "/dev/stdin", true, ""},
-    {"directory", {"linkpeel", "--url", ":x"}, "/", false, ""},
-    {"directory_under_zoneinfo", {"linkpeel", "--url", ":x"}, "America", false,
-     ""},
-    {"character_device", {"linkpeel", "--url", ":x"}, "/dev/zero", false, ""},
+    {"fifo", {"linkpeel", "--url", ":x"}, "{FIFO}", false, "", kNoScheme},
+    {"stdin_silent_pipe",
+     {"linkpeel", "--url", ":x"},
+     "/dev/stdin",
+     true,
+     "",
+     kNoScheme},
+    {"directory", {"linkpeel", "--url", ":x"}, "/", false, "", kNoScheme},
+    {"directory_under_zoneinfo",
+     {"linkpeel", "--url", ":x"},
+     "America",
+     false,
+     "",
+     kNoScheme},
+    {"character_device",
+     {"linkpeel", "--url", ":x"},
+     "/dev/zero",
+     false,
+     "",
+     kNoScheme},
     {"stdout_pipe_keeps_the_usage_text",
      {"linkpeel", "--nosuch"},
      "/dev/stdout",
      false,
-     rootUsage("flag provided but not defined: -nosuch")},
+     rootUsage("flag provided but not defined: -nosuch"),
+     R"("flag provided but not defined: -nosuch")"},
 };
 
 TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
@@ -165,9 +205,8 @@ TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
   ASSERT_EQ(o.setupError, "");
   EXPECT_EQ(ending(o), exitStatus(1));
   EXPECT_TRUE(sameBytes(o.out, c.out));
-  static const std::regex kUTCRecord(
-      R"re(time="\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ" level=fatal msg=.*\n)re");
-  EXPECT_TRUE(std::regex_match(o.err, kUTCRecord)) << escaped(o.err);
+  EXPECT_EQ(maskTimestamps(o.err), record(c.msg));
+  EXPECT_TRUE(fitsShape(o.err, 6, "dddd-dd-ddTdd:dd:ddZ\"")) << escaped(o.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, UnloadableZoneTest,

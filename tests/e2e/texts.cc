@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "harness.h"
@@ -79,14 +78,57 @@ std::string replaced(std::string text, std::string_view from,
   return text;
 }
 
+// Whether s holds, at the offset, two ASCII digits that make lo..hi.
+bool twoDigitsIn(std::string_view s, size_t at, int lo, int hi) {
+  if (s.size() < at + 2) return false;
+  const char a = s[at];
+  const char b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  const int value = (a - '0') * 10 + (b - '0');
+  return value >= lo && value <= hi;
+}
+
+// The length of the RFC 3339 timestamp at one-second resolution and its
+// closing quote at the start of s (YYYY-MM-DDTHH:MM:SS, the seconds up to a
+// leap second 60, then Z or an offset of up to 23:59), or 0.
+size_t stampLength(std::string_view s) {
+  auto is = [&](size_t at, char c) { return at < s.size() && s[at] == c; };
+  if (!twoDigitsIn(s, 0, 0, 99) || !twoDigitsIn(s, 2, 0, 99) || !is(4, '-') ||
+      !twoDigitsIn(s, 5, 1, 12) || !is(7, '-') || !twoDigitsIn(s, 8, 1, 31) ||
+      !is(10, 'T') || !twoDigitsIn(s, 11, 0, 23) || !is(13, ':') ||
+      !twoDigitsIn(s, 14, 0, 59) || !is(16, ':') ||
+      !twoDigitsIn(s, 17, 0, 60)) {
+    return 0;
+  }
+  size_t at = 19;
+  if (is(at, 'Z')) {
+    at += 1;
+  } else if ((is(at, '+') || is(at, '-')) && twoDigitsIn(s, at + 1, 0, 23) &&
+             is(at + 3, ':') && twoDigitsIn(s, at + 4, 0, 59)) {
+    at += 6;
+  } else {
+    return 0;
+  }
+  return is(at, '"') ? at + 1 : 0;
+}
+
 }  // namespace
 
 std::string maskTimestamps(const std::string& err) {
-  static const std::regex kStamp(
-      R"re(time="\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])T)re"
-      R"re((?:[01]\d|2[0-3]):[0-5]\d:(?:[0-5]\d|60))re"
-      R"re((?:Z|[+-](?:[01]\d|2[0-3]):[0-5]\d)")re");
-  return std::regex_replace(err, kStamp, R"(time="{TIME}")");
+  constexpr std::string_view kHead = "time=\"";
+  std::string masked;
+  size_t done = 0;
+  for (size_t at = err.find(kHead); at != std::string::npos;
+       at = err.find(kHead, at + 1)) {
+    const size_t n =
+        stampLength(std::string_view(err).substr(at + kHead.size()));
+    if (n == 0) continue;
+    masked.append(err, done, at - done);
+    masked += "time=\"{TIME}\"";
+    done = at + kHead.size() + n;
+    at = done - 1;
+  }
+  return masked + err.substr(done);
 }
 
 std::string record(std::string_view msg) {

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Fails when a source file of the repository holds a byte above 0x7F, and
+# names each such line; write those bytes as escapes ("\xc3\xa9") instead.
+# Prose and data are exempt: *.md, LICENSE, the golden files and case files
+# of tests/e2e, the fuzz regressions, seeds and dictionaries, and
+# bench/results.
+#
+#   tools/check_ascii.sh [REPOSITORY]    # default: the one holding this script
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+exempt() {
+  case $1 in
+    *.md | LICENSE | tests/e2e/golden/* | tests/e2e/cases/* | fuzz/regressions/* | \
+      fuzz/seeds/* | fuzz/*.dict | bench/results/*) return 0 ;;
+  esac
+  return 1
+}
+
+# The committed files; outside a git checkout (a source tarball), every file
+# but build trees.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -d '' files < <(git ls-files -z)
+else
+  mapfile -d '' files < <(find . \( -name .git -o -path './build*' \) -prune -o \
+                               -type f -printf '%P\0')
+fi
+
+checked=0
+bad=0
+for file in "${files[@]}"; do
+  if exempt "$file" || [ ! -f "$file" ]; then continue; fi
+  checked=$((checked + 1))
+  if LC_ALL=C grep -HnP '[^\x00-\x7F]' -- "$file"; then bad=$((bad + 1)); fi
+done
+if ((bad)); then
+  echo "check_ascii: $bad of $checked source files hold bytes above 0x7F" >&2
+  exit 1
+fi
+echo "check_ascii: $checked source files, all ASCII"
