@@ -75,6 +75,8 @@ for args in --help --version "help path" "--url FTP://u@h/a%2Fb?q#f"; do
   cmp <("$unpacked/usr/bin/linkpeel" $args) <("$test_build/bin/linkpeel" $args) ||
     { echo "packaging.sh: the packaged linkpeel $args prints something else" >&2; exit 1; }
 done
+grep -qx 'prefix=/usr' <(dpkg-deb --fsys-tarfile "$dev" | tar -xOf - "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc") ||
+  { echo "packaging.sh: the packaged pkg-config file does not name the prefix /usr" >&2; exit 1; }
 
 echo "== lintian --info --pedantic"
 lintian --info --pedantic --display-experimental --fail-on error,warning "$changes"

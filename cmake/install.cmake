@@ -32,8 +32,25 @@ install(FILES ${linkpeel_generated}/linkpeel.1.gz
 install(FILES ${linkpeel_packaging}/completions/linkpeel.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME linkpeel
   COMPONENT linkpeel)
-install(FILES ${linkpeel_packaging}/completions/_linkpeel
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT linkpeel)
+# zsh searches share/zsh/vendor-completions only under /usr, as Debian builds
+# it, and share/zsh/site-functions elsewhere (/usr/local's is on its default
+# fpath). The prefix is the one given at install time (cmake --install
+# --prefix), so this is decided then.
+install(CODE "set(linkpeel_zsh_source \"${linkpeel_packaging}/completions/_linkpeel\")
+  set(linkpeel_datadir \"${CMAKE_INSTALL_DATADIR}\")" COMPONENT linkpeel)
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(linkpeel_zsh_dir vendor-completions)
+  else()
+    set(linkpeel_zsh_dir site-functions)
+  endif()
+  if(IS_ABSOLUTE "${linkpeel_datadir}")
+    set(linkpeel_zsh_dest "${linkpeel_datadir}/zsh/${linkpeel_zsh_dir}")
+  else()
+    set(linkpeel_zsh_dest "${CMAKE_INSTALL_PREFIX}/${linkpeel_datadir}/zsh/${linkpeel_zsh_dir}")
+  endif()
+  file(INSTALL DESTINATION "${linkpeel_zsh_dest}" TYPE FILE FILES "${linkpeel_zsh_source}")
+]] COMPONENT linkpeel)
 install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT linkpeel)
 
@@ -67,13 +84,32 @@ install(FILES ${linkpeel_generated}/linkpeel-config.cmake
               ${linkpeel_generated}/linkpeel-config-version.cmake
   DESTINATION ${linkpeel_cmake_dir} COMPONENT dev)
 
-file(RELATIVE_PATH LINKPEEL_PC_PREFIX
-  ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" LINKPEEL_PC_PREFIX "${LINKPEEL_PC_PREFIX}")  # "../../../" for /usr
-configure_file(${linkpeel_packaging}/linkpeel-urltext.pc.in
-  ${linkpeel_generated}/linkpeel-urltext.pc @ONLY)
-install(FILES ${linkpeel_generated}/linkpeel-urltext.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+# The pkg-config file names the absolute prefix, as the files of Debian's
+# packages do, so it is written at install time for the prefix given then.
+install(CODE "set(linkpeel_pc_template \"${linkpeel_packaging}/linkpeel-urltext.pc.in\")
+  set(linkpeel_pc_work \"${linkpeel_generated}/pkgconfig\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(linkpeel_libdir \"${CMAKE_INSTALL_LIBDIR}\")
+  set(linkpeel_includedir \"${CMAKE_INSTALL_INCLUDEDIR}\")" COMPONENT dev)
+install(CODE [[
+  # GNUInstallDirs' directories are relative to the prefix unless given absolute.
+  foreach(dir libdir includedir)
+    if(IS_ABSOLUTE "${linkpeel_${dir}}")
+      set(LINKPEEL_PC_${dir} "${linkpeel_${dir}}")
+    else()
+      set(LINKPEEL_PC_${dir} "\${prefix}/${linkpeel_${dir}}")
+    endif()
+  endforeach()
+  set(LINKPEEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  configure_file("${linkpeel_pc_template}" "${linkpeel_pc_work}/linkpeel-urltext.pc" @ONLY)
+  if(IS_ABSOLUTE "${linkpeel_libdir}")
+    set(linkpeel_pc_dest "${linkpeel_libdir}/pkgconfig")
+  else()
+    set(linkpeel_pc_dest "${CMAKE_INSTALL_PREFIX}/${linkpeel_libdir}/pkgconfig")
+  endif()
+  file(INSTALL DESTINATION "${linkpeel_pc_dest}" TYPE FILE
+    FILES "${linkpeel_pc_work}/linkpeel-urltext.pc")
+]] COMPONENT dev)
 
 if(BUILD_TESTING)
   add_subdirectory(tests/packaging)
