@@ -4,7 +4,8 @@
 #   dev       the static library linkpeel::urltext, its public headers, the
 #             CMake package (find_package(linkpeel CONFIG)) and the
 #             pkg-config file linkpeel-urltext.pc
-# The Debian packages are made from the same rules by debian/rules.
+# The Debian packages are made from the same rules by debian/rules; the
+# release tarball (target release_tarball) by tools/release-tarball.
 
 include(CMakePackageConfigHelpers)
 
