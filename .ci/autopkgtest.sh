@@ -19,12 +19,12 @@ fi
 arch=$(dpkg --print-architecture)
 tarball=$work/bookworm-$arch.tar
 if [ ! -s "$tarball" ]; then
-  if ! mmdebstrap --variant=apt bookworm "$tarball.new" >"$work/mmdebstrap.log" 2>&1; then
+  if ! mmdebstrap --variant=apt bookworm "$work/new-$(basename "$tarball")" >"$work/mmdebstrap.log" 2>&1; then
     tail -n 20 "$work/mmdebstrap.log"
     echo "autopkgtest.sh: SKIPPED the autopkgtests: mmdebstrap could not make a Debian 12 tree here"
     exit 0
   fi
-  mv "$tarball.new" "$tarball"
+  mv "$work/new-$(basename "$tarball")" "$tarball"
 fi
 
 root=$work/root

@@ -32,10 +32,11 @@ fi
 
 echo "== Debian packages: dpkg-buildpackage in $package_build"
 version=$(dpkg-parsechangelog -S Version)
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))  # the machine may be shared
 arch=$(dpkg --print-architecture)
 tree=$package_build/linkpeel-$version
 tools/export-tree "$tree"
-(cd "$tree" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$package_build/build.log" 2>&1 ||
+(cd "$tree" && dpkg-buildpackage -us -uc -j"$jobs") >"$package_build/build.log" 2>&1 ||
   { tail -n 60 "$package_build/build.log"; echo "packaging.sh: dpkg-buildpackage failed (log: $package_build/build.log)" >&2; exit 1; }
 changes=$package_build/linkpeel_${version}_$arch.changes
 tool=$package_build/linkpeel_${version}_$arch.deb

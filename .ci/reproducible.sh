@@ -11,6 +11,7 @@ work=${1:-build/reproducible}
 .ci/install-packages cmake make g++ dpkg-dev debhelper fakeroot diffoscope-minimal
 
 version=$(dpkg-parsechangelog -S Version)
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))  # the machine may be shared
 # Both builds take their times from the commit (the packages from
 # debian/changelog, as dpkg does).
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -S Timestamp)
@@ -22,7 +23,7 @@ build_once() {  # build_once FOLDER: the release workflow and the packages in FO
   tools/export-tree "$tree"
   (cd "$tree" &&
      cmake --workflow --preset release >../release.log 2>&1 &&
-     DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck -j"$(nproc)" >../debian.log 2>&1) ||
+     DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck -j"$jobs" >../debian.log 2>&1) ||
     { tail -n 40 "$1"/*.log; echo "reproducible.sh: the build in $1 failed" >&2; exit 1; }
   mkdir "$1/out"
   cp "$tree/build/release/bin/linkpeel" "$tree"/build/release/dist/*.tar.gz "$1"/*.deb "$1/out/"

@@ -19,7 +19,7 @@ if [[ ${LINKPEEL_IN_NAMESPACE:-} != 1 ]]; then
   as_root=(--mount)
   [ "$(id -u)" -eq 0 ] || as_root=(--user --map-root-user --mount)
   if ! unshare "${as_root[@]}" true 2>/dev/null; then
-    echo "no mount namespace can be made here"
+    echo "no private mount namespace can be made here (as in a chroot, whose root is no mount point)"
     exit 77
   fi
   LINKPEEL_IN_NAMESPACE=1 exec unshare "${as_root[@]}" --propagation private bash "$0" "$build"
