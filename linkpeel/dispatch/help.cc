@@ -16,7 +16,7 @@ void appendDecimal(std::string& out, std::int64_t value) {
   out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-std::string_view trimSpaces(std::string_view text) {
+std::string_view trimASCIISpace(std::string_view text) {
   constexpr std::string_view kSpace = " \t\n\v\f\r";
   const std::size_t first = text.find_first_not_of(kSpace);
   if (first == std::string_view::npos) return {};
@@ -109,7 +109,7 @@ std::string optionLine(const OptionDefinition& option) {
   }
   std::string description = usage.text;
   appendDefaultPart(description, option);
-  line.append("\t").append(trimSpaces(description));
+  line.append("\t").append(trimASCIISpace(description));
   if (!option.environmentVariables.empty()) {
     line += " [";
     bool firstVariable = true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Option sets: the environment fallback when a set is built, and the
 // option-word grammar when the words of one level are parsed into it.
+#include "linkpeel/dispatch/option_set.h"
+
 #include <algorithm>
 
 #include "linkpeel/dispatch/app.h"

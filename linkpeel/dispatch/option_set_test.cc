@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "linkpeel/dispatch/option_set.h"
+
 #include <gtest/gtest.h>
 
 #include <map>

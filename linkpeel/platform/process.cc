@@ -50,6 +50,8 @@ bool waitUntilWritable(int fd) {
   }
 }
 
+// More parts than any caller writes at once (two at most); write() takes
+// only the first kMaxParts.
 constexpr std::size_t kMaxParts = 8;
 
 }  // namespace
@@ -113,7 +115,6 @@ int PosixProcess::write(Stream stream,
       next->iov_len -= left;
     }
   }
-  if (parts.size() > kMaxParts) return write(stream, parts.subspan(kMaxParts));
   return 0;
 }
 

@@ -88,23 +88,50 @@ TEST(RoundTrip, QuotedTextIsValidPrintableUTF8) {
   }
 }
 
-// Large inputs made of one grammar character: each must give a record or an
-// error (and, under the sanitizers, nothing undefined).
+// Large inputs made of one grammar character, alone, after "ftp://" and
+// after "ftp://h/": each gives a record that survives a round trip, or
+// exactly the error expected (none: it parses), the whole input quoted.
 TEST(HostileInput, LargeRunsOfOneGrammarCharacter) {
   constexpr std::size_t kSize = 128 * 1024;
-  for (std::string_view unit : {"%", "@", ":", "[", "]", "%25", "?", "#", "/",
-                                "\xc3\xa9", "\xff", "%41", "a@", "[%25"}) {
+  const struct {
+    std::string_view unit;
+    std::string_view inner[3];  // alone, after ftp://, after ftp://h/
+  } kRuns[] = {
+      {"%",
+       {R"(invalid URL escape "%%%")", R"(invalid URL escape "%%%")",
+        R"(invalid URL escape "%%%")"}},
+      {"@", {"", "", ""}},
+      {":", {"missing protocol scheme", "", ""}},
+      {"[", {"", "missing ']' in host", ""}},
+      {"]", {"", "", ""}},
+      {"%25", {"", "", ""}},
+      {"?", {"", "", ""}},
+      {"#", {"", "", ""}},
+      {"/", {"", "", ""}},
+      {"\xc3\xa9", {"", "", ""}},
+      {"\xff", {"", "", ""}},
+      {"%41", {"", R"(invalid URL escape "%41")", ""}},
+      {"a@", {"", "", ""}},
+      {"[%25", {"", "missing ']' in host", ""}},
+  };
+  for (const auto& run : kRuns) {
     std::string in;
-    while (in.size() < kSize) in += unit;
-    for (const std::string& text : {in, "ftp://" + in, "ftp://h/" + in}) {
+    while (in.size() < kSize) in += run.unit;
+    const std::string texts[] = {in, "ftp://" + in, "ftp://h/" + in};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      const std::string& text = texts[i];
       auto r = parseURLText(text);
-      if (r.ok()) {
+      if (run.inner[i].empty()) {
+        ASSERT_TRUE(r.ok()) << run.unit << " form " << i;
         const std::string out = serializeURL(r.value());
         auto again = parseURLText(out);
-        ASSERT_TRUE(again.ok()) << unit;
-        EXPECT_EQ(serializeURL(again.value()), out) << unit;
+        ASSERT_TRUE(again.ok()) << run.unit;
+        EXPECT_EQ(serializeURL(again.value()), out) << run.unit;
       } else {
-        EXPECT_FALSE(r.error().text().empty()) << unit;
+        ASSERT_FALSE(r.ok()) << run.unit << " form " << i;
+        EXPECT_EQ(r.error().text(),
+                  "parse " + text + ": " + std::string(run.inner[i]))
+            << run.unit << " form " << i;
       }
     }
   }

@@ -24,11 +24,8 @@ std::vector<dispatch::OptionDefinition> pathOptions() {
 
 }  // namespace
 
-const std::string_view kVersion = LINKPEEL_VERSION;
-
 std::vector<dispatch::Command> configCommands() {
   std::vector<dispatch::Command> table;
-  table.reserve(6);  // and the help command the dispatcher adds
   table.push_back({"all",
                    kAllAliases,
                    "print out all parts from url",
@@ -58,11 +55,10 @@ dispatch::App makeApp(std::string_view programPath) {
   dispatch::App app{.name = "linkpeel",
                     .programName = dispatch::programNameOf(programPath),
                     .usage = "Parse URL and shows the part of it.",
-                    .version = kVersion,
+                    .version = LINKPEEL_VERSION,
                     .rootAction = commands::Run,
                     .rootOptions = {commands::urlOption()},
                     .commands = configCommands()};
-  app.rootOptions.reserve(3);  // and the help and version options
   return app;
 }
 

@@ -10,9 +10,6 @@
 
 namespace linkpeel::cmd {
 
-// The version the tool reports, from the project's version.
-extern const std::string_view kVersion;
-
 // all, scheme, user, password and path, in this order; new records each call.
 std::vector<dispatch::Command> configCommands();
 

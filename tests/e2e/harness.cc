@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+// Starting the program under test with prepared streams, reading them, and
+// waiting for its end within a time limit.
+
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <utility>
+
+namespace linkpeel::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The two sides of one prepared stream: the descriptor the child receives
+// (none: the child's descriptor is closed) and the one the test reads (none:
+// nothing to read).
+struct StreamEnds {
+  Fd child;
+  Fd reader;
+};
+
+std::string errnoText(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+std::string nonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The emulator to run the binary under, with its path found through PATH
+// when it names no folder; empty when the binary runs directly.
+const std::string& emulatorPath() {
+  static const std::string path = [] {
+    std::string name = nonEmptyVariable("LINKPEEL_E2E_EMULATOR");
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    std::string dirs = nonEmptyVariable("PATH");
+    for (size_t from = 0; from <= dirs.size();) {
+      size_t to = std::min(dirs.find(':', from), dirs.size());
+      std::string dir = dirs.substr(from, to - from);
+      std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      from = to + 1;
+    }
+    return name;  // the start then fails and says which name it tried
+  }();
+  return path;
+}
+
+// Every descriptor made here is close-on-exec, so the child holds only the
+// copies it gets as 1 and 2; that matters for the broken-pipe cases and for
+// seeing end of file.
+std::optional<std::string> prepare(Stream kind, StreamEnds& ends) {
+  switch (kind) {
+    case Stream::kPipe:
+    case Stream::kBrokenPipe:
+    case Stream::kSmallNonBlocking: {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC) != 0) return errnoText("pipe2");
+      ends.reader.reset(fds[0]);
+      ends.child.reset(fds[1]);
+      if (kind == Stream::kBrokenPipe) ends.reader.reset();
+      if (kind == Stream::kSmallNonBlocking) {
+        if (fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0)
+          return errnoText("F_SETPIPE_SZ");
+        int flags = fcntl(fds[1], F_GETFL);
+        if (flags < 0 || fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+          return errnoText("F_SETFL O_NONBLOCK");
+        }
+      }
+      return std::nullopt;
+    }
+    case Stream::kTerminal: {
+      int master = -1;
+      int slave = -1;
+      if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        return errnoText("openpty");
+      }
+      ends.reader.reset(master);
+      ends.child.reset(slave);
+      if (fcntl(master, F_SETFD, FD_CLOEXEC) != 0 ||
+          fcntl(slave, F_SETFD, FD_CLOEXEC) != 0) {
+        return errnoText("FD_CLOEXEC");
+      }
+      // Without output processing a line feed stays one byte instead of
+      // becoming CR LF, so the master shows exactly what the child wrote.
+      termios mode{};
+      if (tcgetattr(slave, &mode) != 0) return errnoText("tcgetattr");
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      if (tcsetattr(slave, TCSANOW, &mode) != 0) return errnoText("tcsetattr");
+      return std::nullopt;
+    }
+    case Stream::kClosed:
+      return std::nullopt;
+    case Stream::kDevFull: {
+      int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return errnoText("open /dev/full");
+      ends.child.reset(fd);
+      return std::nullopt;
+    }
+  }
+  return "unknown stream kind";
+}
+
+std::vector<char*> pointers(const std::vector<std::string>& words) {
+  std::vector<char*> result;
+  for (const auto& w : words) result.push_back(const_cast<char*>(w.c_str()));
+  result.push_back(nullptr);
+  return result;
+}
+
+// What is executed and with which words: the program itself, or the
+// emulator given argv[0] and the program ahead of the other words.
+struct Exec {
+  std::string path;
+  std::vector<std::string> words;
+};
+
+Exec execFor(const Launch& l) {
+  const std::string& emulator = emulatorPath();
+  if (emulator.empty()) return {l.program, l.argv};
+  Exec e{emulator, {emulator}};
+  if (!l.argv.empty()) e.words.insert(e.words.end(), {"-0", l.argv.front()});
+  e.words.push_back(l.program);
+  if (!l.argv.empty())
+    e.words.insert(e.words.end(), l.argv.begin() + 1, l.argv.end());
+  return e;
+}
+
+// Starts the child in a process group of its own, so that at the time limit
+// whatever it started goes with it. posix_spawn serves every case but an
+// ignored SIGPIPE: it can reset a signal to its default and set the mask, but
+// to start with a signal ignored the child has to ignore it itself before
+// exec.
+pid_t start(const Launch& l, int out, int err, std::string& error) {
+  const Exec exec = execFor(l);
+  std::vector<char*> args = pointers(exec.words);
+  std::vector<char*> envp = pointers(l.env);
+  pid_t pid = -1;
+  if (l.sigpipe == Sigpipe::kIgnored) {
+    pid = fork();
+    if (pid < 0) {
+      error = errnoText("fork");
+      return -1;
+    }
+    if (pid == 0) {
+      setpgid(0, 0);
+      int in = open("/dev/null", O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(126);
+      if (out < 0) {
+        close(1);
+      } else if (dup2(out, 1) < 0) {
+        _exit(126);
+      }
+      if (err < 0) {
+        close(2);
+      } else if (dup2(err, 2) < 0) {
+        _exit(126);
+      }
+      signal(SIGPIPE, SIG_IGN);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execve(exec.path.c_str(), args.data(), envp.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (out < 0) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  }
+  if (err < 0) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+  }
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (l.sigpipe == Sigpipe::kBlocked) sigaddset(&mask, SIGPIPE);
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF |
+                                      POSIX_SPAWN_SETSIGMASK |
+                                      POSIX_SPAWN_SETPGROUP);
+  int rc = posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args.data(),
+                       envp.data());
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    error = "posix_spawn " + exec.path + ": " + std::strerror(rc);
+    return -1;
+  }
+  return pid;
+}
+
+struct Reader {
+  Fd* fd;
+  std::string* into;
+  size_t closeAfter;
+};
+
+void pause(long microseconds) {
+  timespec t{0, microseconds * 1000};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// Reads every reader until end of file (a pipe) or EIO (a pseudo-terminal
+// master whose slave side was closed by the exiting child), or until it has
+// read closeAfter bytes, when its descriptor is closed. False when the
+// deadline came first.
+bool drain(std::vector<Reader> readers, bool slow, Clock::time_point deadline,
+           std::string& error) {
+  // Gives the child time to fill the pipe before the first read.
+  if (slow) pause(20 * 1000);
+  while (!readers.empty()) {
+    std::vector<pollfd> polls;
+    for (const auto& r : readers) polls.push_back({r.fd->get(), POLLIN, 0});
+    int ready = poll(polls.data(), polls.size(), millisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return false;
+    if (ready < 0) {
+      error = errnoText("poll");
+      return false;
+    }
+    std::vector<Reader> open;
+    for (size_t i = 0; i < polls.size(); ++i) {
+      Reader& r = readers[i];
+      bool keep = true;
+      if (polls[i].revents != 0) {
+        char buffer[65536];
+        size_t want = std::min(sizeof buffer, r.closeAfter - r.into->size());
+        if (slow) want = std::min<size_t>(want, 1024);
+        ssize_t n = read(r.fd->get(), buffer, want);
+        if (n > 0) {
+          r.into->append(buffer, static_cast<size_t>(n));
+          if (r.into->size() >= r.closeAfter) {
+            r.fd->reset();
+            keep = false;
+          }
+          if (slow) pause(200);
+        } else if (n == 0 || errno != EINTR) {
+          keep = false;
+        }
+      }
+      if (keep) open.push_back(r);
+    }
+    readers = std::move(open);
+  }
+  return true;
+}
+
+// Waits for the child's end; at the deadline (or sooner, when told the
+// child is late already) it is killed first. False when it had to be killed.
+bool reap(pid_t pid, Clock::time_point deadline, bool late, int& wstatus,
+          std::string& error) {
+  for (long wait = 50; !late; wait = std::min(wait * 2, 5000L)) {
+    pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) {
+      error = errnoText("waitpid");
+      return true;
+    }
+    late = Clock::now() >= deadline;
+    if (!late) pause(wait);
+  }
+  kill(-pid, SIGKILL);
+  while (waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) {
+      error = errnoText("waitpid");
+      break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* sigpipeName(Sigpipe s) {
+  switch (s) {
+    case Sigpipe::kDefault:
+      return "SIGPIPE default";
+    case Sigpipe::kIgnored:
+      return "SIGPIPE ignored";
+    case Sigpipe::kBlocked:
+      return "SIGPIPE blocked";
+  }
+  return "?";
+}
+
+const std::string& binaryPath() {
+  static const std::string path = [] {
+    std::string chosen = nonEmptyVariable("LINKPEEL_E2E_BINARY");
+    return chosen.empty() ? std::string(LINKPEEL_BINARY) : chosen;
+  }();
+  return path;
+}
+
+Outcome run(const Launch& l) {
+  Outcome o;
+  StreamEnds outEnds, errEnds;
+  if (auto e = prepare(l.out, outEnds)) {
+    o.setupError = *e;
+    return o;
+  }
+  if (!l.errToOut) {
+    if (auto e = prepare(l.err, errEnds)) {
+      o.setupError = *e;
+      return o;
+    }
+  }
+  const Clock::time_point deadline = Clock::now() + l.timeLimit;
+  int childErr = l.errToOut ? outEnds.child.get() : errEnds.child.get();
+  pid_t pid = start(l, outEnds.child.get(), childErr, o.setupError);
+  if (pid < 0) return o;
+  outEnds.child.reset();
+  errEnds.child.reset();
+
+  std::vector<Reader> readers;
+  if (outEnds.reader.get() >= 0)
+    readers.push_back({&outEnds.reader, &o.out, l.closeOutAfter});
+  if (errEnds.reader.get() >= 0)
+    readers.push_back({&errEnds.reader, &o.err, l.closeErrAfter});
+  bool drained =
+      drain(std::move(readers), l.slowReader, deadline, o.setupError);
+
+  int wstatus = 0;
+  if (!reap(pid, deadline, !drained, wstatus, o.setupError)) {
+    o.timedOut = true;
+    if (!o.setupError.empty()) o.setupError += "; ";
+    o.setupError += "the program had not ended after " +
+                    std::to_string(l.timeLimit.count()) + " ms and was killed";
+  }
+  o.exited = WIFEXITED(wstatus);
+  if (o.exited) {
+    o.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    o.signal = WTERMSIG(wstatus);
+  }
+  return o;
+}
+
+Outcome runBinary(const std::vector<std::string>& argv,
+                  const std::vector<std::string>& env, Stream out, Stream err,
+                  Sigpipe sigpipe) {
+  return run(
+      {.argv = argv, .env = env, .out = out, .err = err, .sigpipe = sigpipe});
+}
+
+std::string exitStatus(int status) {
+  return "exit status " + std::to_string(status);
+}
+
+std::string killedBy(int signal) {
+  return "killed by signal " + std::to_string(signal) + " (" +
+         strsignal(signal) + ")";
+}
+
+std::string ending(const Outcome& o) {
+  return o.exited ? exitStatus(o.status) : killedBy(o.signal);
+}
+
+}  // namespace linkpeel::e2e
