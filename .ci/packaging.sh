@@ -4,16 +4,20 @@
 # `cmake --workflow --preset test` has built build/test:
 #   1. the packaging tests of build/test (install into a temporary prefix and
 #      the consumer project, the man page, the bash, zsh and fish
-#      completions), none of them skipped;
-#   2. the Debian packages made by CPack from the release configuration, their
-#      contents, the packaged tool, and lintian, which must report no error.
+#      completions, a /usr/local install, the licence lines), none skipped;
+#   2. the Debian packages built by dpkg-buildpackage from a clean copy of the
+#      tree, their contents, the packaged tool, and lintian --pedantic, which
+#      must report no error and no warning;
+#   3. the autopkgtests of debian/tests against those packages, in a minimal
+#      Debian 12 tree (autopkgtest-virt-unshare), where it can be made.
 # LINKPEEL_TEST_BUILD and LINKPEEL_PACKAGE_BUILD choose other build trees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${LINKPEEL_TEST_BUILD:-build/test}
-package_build=${LINKPEEL_PACKAGE_BUILD:-build/package}
+package_build=${LINKPEEL_PACKAGE_BUILD:-build/debian}
 
-packages=(bash-completion zsh fish groff-base gzip pkg-config dpkg-dev file lintian)
+packages=(bash-completion zsh fish groff-base gzip pkg-config dpkg-dev debhelper fakeroot
+          file lintian autopkgtest mmdebstrap)
 .ci/install-packages "${packages[@]}"
 
 [ -x "$test_build/bin/linkpeel" ] ||
@@ -26,34 +30,44 @@ if grep -q 'Skipped' "$test_build/packaging-tests.log"; then
   exit 1
 fi
 
-echo "== Debian packages from $package_build"
-# Installed under /usr, so that GNUInstallDirs picks the multiarch libdir.
-cmake --preset release -B "$package_build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$package_build" -j4
-debs=$package_build/debs
-rm -rf "$debs"
-(cd "$package_build" && cpack -G DEB -B "$PWD/debs" >/dev/null)
-
+echo "== Debian packages: dpkg-buildpackage in $package_build"
+version=$(dpkg-parsechangelog -S Version)
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))  # the machine may be shared
 arch=$(dpkg --print-architecture)
-version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
-tool=$debs/linkpeel_${version}_$arch.deb
-dev=$debs/linkpeel-dev_${version}_$arch.deb
+tree=$package_build/linkpeel-$version
+tools/export-tree "$tree"
+(cd "$tree" && dpkg-buildpackage -us -uc -j"$jobs") >"$package_build/build.log" 2>&1 ||
+  { tail -n 60 "$package_build/build.log"; echo "packaging.sh: dpkg-buildpackage failed (log: $package_build/build.log)" >&2; exit 1; }
+changes=$package_build/linkpeel_${version}_$arch.changes
+tool=$package_build/linkpeel_${version}_$arch.deb
+dev=$package_build/linkpeel-dev_${version}_$arch.deb
 for deb in "$tool" "$dev"; do
-  [ -f "$deb" ] || { echo "packaging.sh: cpack made no $deb (version from packaging/debian/changelog)" >&2; ls "$debs" >&2; exit 1; }
+  [ -f "$deb" ] || { echo "packaging.sh: dpkg-buildpackage made no $deb" >&2; ls "$package_build" >&2; exit 1; }
   echo "-- $(basename "$deb")"
   dpkg-deb --field "$deb"
 done
 
-# The tool package holds the tool, its man page and completions; the packaged
-# tool prints exactly what the tested one does.
-contents=$(dpkg-deb --contents "$tool" | awk '{ print $6 }')
-for path in ./usr/bin/linkpeel ./usr/share/man/man1/linkpeel.1.gz \
-            ./usr/share/bash-completion/completions/linkpeel \
-            ./usr/share/zsh/vendor-completions/_linkpeel \
-            ./usr/share/fish/vendor_completions.d/linkpeel.fish \
-            ./usr/share/doc/linkpeel/copyright ./usr/share/doc/linkpeel/changelog.Debian.gz; do
-  grep -qx -- "$path" <<<"$contents" || { echo "packaging.sh: $(basename "$tool") lacks $path" >&2; exit 1; }
-done
+# Each package holds what it is for; the packaged tool prints exactly what the
+# tested one does.
+has() {  # has DEB PATH...
+  local deb=$1 contents path
+  shift
+  contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
+  for path; do
+    grep -qx -- "$path" <<<"$contents" || { echo "packaging.sh: $(basename "$deb") lacks $path" >&2; exit 1; }
+  done
+}
+has "$tool" ./usr/bin/linkpeel ./usr/share/man/man1/linkpeel.1.gz \
+  ./usr/share/bash-completion/completions/linkpeel ./usr/share/zsh/vendor-completions/_linkpeel \
+  ./usr/share/fish/vendor_completions.d/linkpeel.fish ./usr/share/doc/linkpeel/copyright
+multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+has "$dev" "./usr/lib/$multiarch/liblinkpeel_urltext.a" "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc" \
+  "./usr/lib/$multiarch/cmake/linkpeel/linkpeel-config.cmake" ./usr/include/linkpeel/urltext/urltext.h \
+  ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz
+if [ -d examples ]; then
+  dpkg-deb --contents "$dev" | grep -q ' \./usr/share/doc/linkpeel-dev/examples/.' ||
+    { echo "packaging.sh: linkpeel-dev lacks the examples" >&2; exit 1; }
+fi
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$tool" "$unpacked"
@@ -62,7 +76,12 @@ for args in --help --version "help path" "--url FTP://u@h/a%2Fb?q#f"; do
   cmp <("$unpacked/usr/bin/linkpeel" $args) <("$test_build/bin/linkpeel" $args) ||
     { echo "packaging.sh: the packaged linkpeel $args prints something else" >&2; exit 1; }
 done
+grep -qx 'prefix=/usr' <(dpkg-deb --fsys-tarfile "$dev" | tar -xOf - "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc") ||
+  { echo "packaging.sh: the packaged pkg-config file does not name the prefix /usr" >&2; exit 1; }
 
-echo "== lintian"
-lintian --fail-on error --display-info "$tool" "$dev"
+echo "== lintian --info --pedantic"
+lintian --info --pedantic --display-experimental --fail-on error,warning "$changes"
+
+echo "== autopkgtest"
+bash .ci/autopkgtest.sh "$package_build" "$changes"
 echo "packaging.sh: all packaging checks passed"

@@ -70,15 +70,15 @@ _linkpeel() {
   if ((_linkpeel_at == last)); then
     case $_linkpeel_state in
       value) return 0 ;;
-      options) [[ $cur == -* ]] && words='--url --help --version' ;;
+      options) [[ $cur == -* ]] && words='--url --help -h --version -v' ;;
     esac
     : "${words:=all a scheme s user u password p path pt help h}"
   else
     local command=${_linkpeel_w[_linkpeel_at]}
     case $command in
-      all | a | scheme | s | user | u | password | p) opts='--url --help' ;;
-      path | pt) opts='--url --path-index --help' valued='url path-index' ;;
-      help | h) opts='--help' valued= ;;
+      all | a | scheme | s | user | u | password | p) opts='--url --help -h' ;;
+      path | pt) opts='--url --path-index --help -h' valued='url path-index' ;;
+      help | h) opts='--help -h' valued= ;;
       *) return 0 ;;  # no command: the rest of the line is ignored
     esac
     _linkpeel_scan $((_linkpeel_at + 1)) "$valued"

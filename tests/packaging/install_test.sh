@@ -30,7 +30,7 @@ headers=$(printf '%s\n' "$headers" "$internal" | sed '/^$/d')
 want=$(
   printf '%s\n' "$BINDIR/linkpeel" "$MANDIR/man1/linkpeel.1.gz" \
     "$DATADIR/bash-completion/completions/linkpeel" \
-    "$DATADIR/zsh/vendor-completions/_linkpeel" \
+    "$DATADIR/zsh/site-functions/_linkpeel" \
     "$DATADIR/fish/vendor_completions.d/linkpeel.fish" \
     "$LIBDIR/liblinkpeel_urltext.a" "$LIBDIR/pkgconfig/linkpeel-urltext.pc" \
     "$LIBDIR/cmake/linkpeel/"{linkpeel-config,linkpeel-config-version,linkpeel-targets}.cmake \
@@ -89,6 +89,8 @@ fi
 if command -v pkg-config >/dev/null; then
   export PKG_CONFIG_LIBDIR=$prefix/$LIBDIR/pkgconfig
   [[ $(pkg-config --modversion linkpeel-urltext) == "$VERSION" ]] || fail "pkg-config --modversion"
+  [[ $(pkg-config --variable=prefix linkpeel-urltext) == "$prefix" ]] ||
+    fail "the pkg-config file names the prefix $(pkg-config --variable=prefix linkpeel-urltext), not $prefix"
   # shellcheck disable=SC2046,SC2086
   "$CXX" $CXXFLAGS -std=c++20 "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
     $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config"
