@@ -165,12 +165,12 @@ Exec execFor(const Launch& l) {
   return e;
 }
 
-// Starts the child in a process group of its own, so that at the time limit
-// whatever it started goes with it. posix_spawn serves every case but an
-// ignored SIGPIPE: it can reset a signal to its default and set the mask, but
-// to start with a signal ignored the child has to ignore it itself before
-// exec.
-pid_t start(const Launch& l, int out, int err, std::string& error) {
+// Starts the child (standard input in, else /dev/null) in a process group of
+// its own, so that at the time limit whatever it started goes with it.
+// posix_spawn serves every case but an ignored SIGPIPE: it can reset a signal
+// to its default and set the mask, but to start with a signal ignored the child
+// has to ignore it itself before exec.
+pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
   const Exec exec = execFor(l);
   std::vector<char*> args = pointers(exec.words);
   std::vector<char*> envp = pointers(l.env);
@@ -183,7 +183,7 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
     }
     if (pid == 0) {
       setpgid(0, 0);
-      int in = open("/dev/null", O_RDONLY);
+      if (in < 0) in = open("/dev/null", O_RDONLY);
       if (in < 0 || dup2(in, 0) < 0) _exit(126);
       if (out < 0) {
         close(1);
@@ -207,7 +207,11 @@ pid_t start(const Launch& l, int out, int err, std::string& error) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (in < 0) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  }
   if (out < 0) {
     posix_spawn_file_actions_addclose(&actions, 1);
   } else {
@@ -354,7 +358,17 @@ const std::string& binaryPath() {
 
 Outcome run(const Launch& l) {
   Outcome o;
-  StreamEnds outEnds, errEnds;
+  // A silent pipe's writing end stays open here, unwritten, until the end.
+  StreamEnds inEnds, outEnds, errEnds;
+  if (l.in == Input::kSilentPipe) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      o.setupError = errnoText("pipe2");
+      return o;
+    }
+    inEnds.child.reset(fds[0]);
+    inEnds.reader.reset(fds[1]);
+  }
   if (auto e = prepare(l.out, outEnds)) {
     o.setupError = *e;
     return o;
@@ -367,8 +381,10 @@ Outcome run(const Launch& l) {
   }
   const Clock::time_point deadline = Clock::now() + l.timeLimit;
   int childErr = l.errToOut ? outEnds.child.get() : errEnds.child.get();
-  pid_t pid = start(l, outEnds.child.get(), childErr, o.setupError);
+  pid_t pid =
+      start(l, inEnds.child.get(), outEnds.child.get(), childErr, o.setupError);
   if (pid < 0) return o;
+  inEnds.child.reset();
   outEnds.child.reset();
   errEnds.child.reset();
 

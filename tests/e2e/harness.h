@@ -47,6 +47,13 @@ enum class Stream {
   kSmallNonBlocking,  // a 4096-byte pipe whose writing end is O_NONBLOCK
 };
 
+// What the child reads on standard input.
+enum class Input {
+  kDevNull,     // /dev/null: end of file at once
+  kSilentPipe,  // a pipe that the test holds open and never writes: a read
+                // waits until the time limit
+};
+
 // The state of SIGPIPE that the child starts with.
 enum class Sigpipe { kDefault, kIgnored, kBlocked };
 
@@ -58,11 +65,11 @@ const char* sigpipeName(Sigpipe s);
 // one this suite was built with.
 const std::string& binaryPath();
 
-// One start of the program and how the test treats its streams. Standard
-// input is always /dev/null.
+// One start of the program and how the test treats its streams.
 struct Launch {
   std::vector<std::string> argv = {};
   std::vector<std::string> env = {};
+  Input in = Input::kDevNull;
   Stream out = Stream::kPipe;
   Stream err = Stream::kPipe;
   // Standard error is a second descriptor of standard output's stream, as
