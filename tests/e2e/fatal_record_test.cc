@@ -144,7 +144,7 @@ struct UnloadableZoneCase {
   std::string name;
   std::vector<std::string> argv;
   std::string tz;
-  bool silentStdin;
+  Input in;
   std::string out;  // what standard output must still receive
   std::string msg;  // the record's msg value, as written
 };
@@ -167,30 +167,30 @@ std::string UnloadableZoneTest::fifo_;
 constexpr const char* kNoScheme = R"("parse :x: missing protocol scheme")";
 
 const UnloadableZoneCase kUnloadableZones[] = {
-    {"fifo", {"linkpeel", "--url", ":x"}, "{FIFO}", false, "", kNoScheme},
+    {"fifo", {"linkpeel", "--url", ":x"}, "{FIFO}", Input::kDevNull, "", kNoScheme},
     {"stdin_silent_pipe",
      {"linkpeel", "--url", ":x"},
      "/dev/stdin",
-     true,
+     Input::kSilentPipe,
      "",
      kNoScheme},
-    {"directory", {"linkpeel", "--url", ":x"}, "/", false, "", kNoScheme},
+    {"directory", {"linkpeel", "--url", ":x"}, "/", Input::kDevNull, "", kNoScheme},
     {"directory_under_zoneinfo",
      {"linkpeel", "--url", ":x"},
      "America",
-     false,
+     Input::kDevNull,
      "",
      kNoScheme},
     {"character_device",
      {"linkpeel", "--url", ":x"},
      "/dev/zero",
-     false,
+     Input::kDevNull,
      "",
      kNoScheme},
     {"stdout_pipe_keeps_the_usage_text",
      {"linkpeel", "--nosuch"},
      "/dev/stdout",
-     false,
+     Input::kDevNull,
      rootUsage("flag provided but not defined: -nosuch"),
      R"("flag provided but not defined: -nosuch")"},
 };
@@ -200,7 +200,7 @@ TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
   const std::string tz = c.tz == "{FIFO}" ? fifo_ : c.tz;
   Outcome o = run({.argv = c.argv,
                    .env = {"TZ=" + tz},
-                   .silentStdin = c.silentStdin,
+                   .in = c.in,
                    .timeLimit = std::chrono::seconds(5)});
   ASSERT_EQ(o.setupError, "");
   EXPECT_EQ(ending(o), exitStatus(1));

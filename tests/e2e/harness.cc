@@ -192,11 +192,12 @@ Exec execFor(const Launch& l) {
   return e;
 }
 
-// Starts the child in a process group of its own, so that at the time limit
-// whatever it started goes with it. posix_spawn serves every case but an
-// ignored SIGPIPE and a file-size limit: it can reset a signal to its default
-// and set the mask, but to start with a signal ignored, or with a limit of
-// its own, the child has to set it itself before exec.
+// Starts the child (standard input in, else /dev/null) in a process group of
+// its own, so that at the time limit whatever it started goes with it.
+// posix_spawn serves every case but an ignored SIGPIPE and a file-size limit:
+// it can reset a signal to its default and set the mask, but to start with a
+// signal ignored, or with a limit of its own, the child has to set it itself
+// before exec.
 pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
   const Exec exec = execFor(l);
   std::vector<char*> args = pointers(exec.words);
@@ -392,7 +393,17 @@ const std::string& binaryPath() {
 
 Outcome run(const Launch& l) {
   Outcome o;
-  StreamEnds outEnds, errEnds;
+  // A silent pipe's writing end stays open here, unwritten, until the end.
+  StreamEnds inEnds, outEnds, errEnds;
+  if (l.in == Input::kSilentPipe) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      o.setupError = errnoText("pipe2");
+      return o;
+    }
+    inEnds.child.reset(fds[0]);
+    inEnds.reader.reset(fds[1]);
+  }
   if (auto e = prepare(l.out, outEnds)) {
     o.setupError = *e;
     return o;
@@ -403,24 +414,12 @@ Outcome run(const Launch& l) {
       return o;
     }
   }
-  // The writing end of a silent standard input stays open here until the
-  // child has ended.
-  Fd stdinReader, stdinWriter;
-  if (l.silentStdin) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      o.setupError = errnoText("pipe2");
-      return o;
-    }
-    stdinReader.reset(fds[0]);
-    stdinWriter.reset(fds[1]);
-  }
   const Clock::time_point deadline = Clock::now() + l.timeLimit;
   int childErr = l.errToOut ? outEnds.child.get() : errEnds.child.get();
-  pid_t pid = start(l, stdinReader.get(), outEnds.child.get(), childErr,
-                    o.setupError);
+  pid_t pid =
+      start(l, inEnds.child.get(), outEnds.child.get(), childErr, o.setupError);
   if (pid < 0) return o;
-  stdinReader.reset();
+  inEnds.child.reset();
   outEnds.child.reset();
   errEnds.child.reset();
 

@@ -48,6 +48,13 @@ enum class Stream {
   kFile,              // a new regular file, read back once the child ended
 };
 
+// What the child reads on standard input.
+enum class Input {
+  kDevNull,     // /dev/null: end of file at once
+  kSilentPipe,  // a pipe that the test holds open and never writes: a read
+                // waits until the time limit
+};
+
 // The state of SIGPIPE that the child starts with.
 enum class Sigpipe { kDefault, kIgnored, kBlocked };
 
@@ -59,20 +66,17 @@ const char* sigpipeName(Sigpipe s);
 // one this suite was built with.
 const std::string& binaryPath();
 
-// One start of the program and how the test treats its streams. Standard
-// input is /dev/null unless silentStdin asks for a pipe.
+// One start of the program and how the test treats its streams.
 struct Launch {
   std::vector<std::string> argv = {};
   std::vector<std::string> env = {};
+  Input in = Input::kDevNull;
   Stream out = Stream::kPipe;
   Stream err = Stream::kPipe;
   // Standard error is a second descriptor of standard output's stream, as
   // after 2>&1; err is then not used.
   bool errToOut = false;
   Sigpipe sigpipe = Sigpipe::kDefault;
-  // Standard input is a pipe that the test keeps open, and never writes to,
-  // until the program has ended: a read of it waits.
-  bool silentStdin = false;
   // The limit on the size of files the program writes (ulimit -f), in bytes;
   // the program starts with SIGXFSZ at its default action.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;

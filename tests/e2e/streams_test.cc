@@ -329,5 +329,21 @@ TEST(TimeLimit, HungChildIsKilled) {
   EXPECT_EQ(ending(o), killedBy(SIGKILL));
 }
 
+// Standard input is /dev/null unless a test asks for a pipe that stays
+// silent, on which a read waits until the time limit.
+TEST(TimeLimit, SilentStandardInputKeepsAReaderWaiting) {
+  const char* emulator = std::getenv("LINKPEEL_E2E_EMULATOR");
+  if (emulator && *emulator) GTEST_SKIP() << "cat is a program of this host";
+  Outcome o = run({.argv = {"cat"}, .program = "/bin/cat"});
+  EXPECT_EQ(o.setupError, "");
+  EXPECT_EQ(ending(o), exitStatus(0));
+  o = run({.argv = {"cat"},
+           .in = Input::kSilentPipe,
+           .program = "/bin/cat",
+           .timeLimit = std::chrono::milliseconds(200)});
+  EXPECT_TRUE(o.timedOut);
+  EXPECT_EQ(ending(o), killedBy(SIGKILL));
+}
+
 }  // namespace
 }  // namespace linkpeel::e2e
