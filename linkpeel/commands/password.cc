@@ -9,7 +9,7 @@ Status<ActionError> Password(const Context& context) {
   if (const auto user = url.user(); user && !user->password.empty()) {
     printLine(user->password);
   }
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

@@ -36,13 +36,13 @@ Status<ActionError> Path(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = url.path();
-  if (path.empty()) return dispatch::Ok();
+  if (path.empty()) return dispatch::okStatus();
   if (index < 0) {
     printLine(path);
   } else if (const auto element = elementAfterSlash(path, index)) {
     printLine(*element);
   }
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

@@ -7,7 +7,7 @@ Status<ActionError> Run(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   std::string text = urltext::serializeURL(url);
   if (!text.empty()) printLine(text);
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

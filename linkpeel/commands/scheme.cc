@@ -6,7 +6,7 @@ namespace linkpeel::commands {
 Status<ActionError> Scheme(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   if (!url.scheme().empty()) printLine(url.scheme());
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

@@ -8,7 +8,7 @@ Status<ActionError> User(const Context& context) {
   if (const auto user = url.user(); user && !user->userName.empty()) {
     printLine(user->userName);
   }
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

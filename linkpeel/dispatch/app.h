@@ -19,7 +19,7 @@
 
 namespace linkpeel::dispatch {
 
-using urltext::Ok;
+using urltext::okStatus;
 using urltext::Result;
 using urltext::Status;
 

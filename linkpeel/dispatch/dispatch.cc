@@ -44,16 +44,16 @@ Status<ActionError> helpAction(const Context& context) {
   const auto topics = context.options->positional();
   if (topics.empty()) {
     show(applicationScreen(app));
-    return Ok();
+    return okStatus();
   }
   const std::string_view topic = topics.front();
   if (topic.empty()) {
     show(commandGroupScreen(app));
-    return Ok();
+    return okStatus();
   }
   if (const Command* command = findCommand(app, topic)) {
     show(commandScreen(app, *command));
-    return Ok();
+    return okStatus();
   }
   return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
 }
@@ -99,7 +99,7 @@ Status<UsageError> checkTwoForms(const OptionSet& set,
                         std::string(name) + " " + std::string(given)};
     }
   }
-  return Ok();
+  return okStatus();
 }
 
 bool isOn(const OptionSet& set, std::string_view name) {
@@ -110,7 +110,7 @@ bool isOn(const OptionSet& set, std::string_view name) {
 // An error that carries its own exit status ends the process here; any
 // other goes back to the entry point.
 Status<DispatchError> finish(Status<ActionError> outcome) {
-  if (outcome.ok()) return Ok();
+  if (outcome.ok()) return okStatus();
   const ActionError& error = outcome.error();
   if (error.exitStatus) {
     if (!error.message.empty()) {
@@ -144,7 +144,7 @@ Status<DispatchError> runCommand(App& app, Command& command,
   }
   if (isOn(set, "help")) {
     show(commandScreen(app, command));
-    return Ok();
+    return okStatus();
   }
   const Context context{&set, &command, &root, &app};
   return finish(command.action(context));
@@ -187,11 +187,11 @@ Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
   }
   if (isOn(root, "help")) {
     show(applicationScreen(app));
-    return Ok();
+    return okStatus();
   }
   if (isOn(root, "version")) {
     show(versionLine(app));
-    return Ok();
+    return okStatus();
   }
 
   const Context context{&root, nullptr, nullptr, &app};

@@ -50,7 +50,7 @@ Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
     }
     break;
   }
-  return Ok();
+  return okStatus();
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
     if (auto parsed = parseWord(words, next); !parsed.ok()) return parsed;
   }
   positional_ = words.subspan(next);
-  return Ok();
+  return okStatus();
 }
 
 // One option word at words[next], and its value word if it takes one.
@@ -153,7 +153,7 @@ Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
     }
   }
   occurred_.push_back(name);
-  return Ok();
+  return okStatus();
 }
 
 namespace {
