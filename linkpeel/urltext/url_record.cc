@@ -30,58 +30,23 @@ void URLRecordBuilder::scheme(std::string_view written) {
     *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
   record_.text_.commit(written.size());
-  record_.scheme_ = span;
+  record_.fields_.scheme = span;
 }
 
 void URLRecordBuilder::user(CodedPart userName, CodedPart password,
                             bool passwordSet) {
-  record_.hasUser_ = true;
-  record_.userName_ = decode(userName);
-  record_.password_ = decode(password);
-  record_.passwordSet_ = passwordSet;
+  record_.fields_.hasUser = true;
+  record_.fields_.userName = decode(userName);
+  record_.fields_.password = decode(password);
+  record_.fields_.passwordSet = passwordSet;
 }
 
 }  // namespace internal
 
-// The buffer moves with its spans; the source keeps an empty buffer, so its
-// spans must go too.
-void URLRecord::takeFieldsFrom(URLRecord& other) {
-  scheme_ = other.scheme_;
-  opaque_ = other.opaque_;
-  userName_ = other.userName_;
-  password_ = other.password_;
-  host_ = other.host_;
-  path_ = other.path_;
-  rawPath_ = other.rawPath_;
-  rawQuery_ = other.rawQuery_;
-  fragment_ = other.fragment_;
-  hasUser_ = other.hasUser_;
-  passwordSet_ = other.passwordSet_;
-  forceQuery_ = other.forceQuery_;
-  pathWriting_ = other.pathWriting_;
-  other.scheme_ = other.opaque_ = other.userName_ = other.password_ =
-      other.host_ = other.path_ = other.rawPath_ = other.rawQuery_ =
-          other.fragment_ = Span{};
-  other.hasUser_ = other.passwordSet_ = other.forceQuery_ = false;
-  other.pathWriting_ = internal::PathWriting::kUnknown;
-}
-
-URLRecord::URLRecord(URLRecord&& other) noexcept
-    : text_(std::move(other.text_)) {
-  takeFieldsFrom(other);
-}
-
-URLRecord& URLRecord::operator=(URLRecord&& other) noexcept {
-  if (this != &other) {
-    text_ = std::move(other.text_);
-    takeFieldsFrom(other);
-  }
-  return *this;
-}
-
 std::optional<URLUserInfo> URLRecord::user() const& {
-  if (!hasUser_) return std::nullopt;
-  return URLUserInfo{field(userName_), field(password_), passwordSet_};
+  if (!fields_.hasUser) return std::nullopt;
+  return URLUserInfo{field(fields_.userName), field(fields_.password),
+                     fields_.passwordSet};
 }
 
 std::string_view URLRecord::hostname() const& {

@@ -72,9 +72,18 @@ class URLRecord {
   URLRecord() {}
   URLRecord(const URLRecord&) = default;
   URLRecord& operator=(const URLRecord&) = default;
-  // The source is left the empty record.
-  LINKPEEL_URLTEXT_API URLRecord(URLRecord&& other) noexcept;
-  LINKPEEL_URLTEXT_API URLRecord& operator=(URLRecord&& other) noexcept;
+  // The source is left the empty record. Inline, so that where the source
+  // is a temporary (as inside parseURLText) the compiler drops the resets.
+  URLRecord(URLRecord&& other) noexcept : text_(std::move(other.text_)) {
+    takeFieldsFrom(other);
+  }
+  URLRecord& operator=(URLRecord&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      takeFieldsFrom(other);
+    }
+    return *this;
+  }
 
   // A record holding copies of the given parts, or the first part that no
   // parsed text could have given, as a URLPartsError whose inner error is
@@ -94,11 +103,11 @@ class URLRecord {
 
   // Lower case; empty when the text has no scheme.
   std::string_view scheme() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(scheme_);
+    return field(fields_.scheme);
   }
   // What follows "scheme:" when it does not begin with "/", as written.
   std::string_view opaque() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(opaque_);
+    return field(fields_.opaque);
   }
   // Present when the authority holds an "@"; its views point into the
   // record.
@@ -107,7 +116,7 @@ class URLRecord {
   // Decoded; keeps the port and the brackets of an IP literal:
   // "[::1]:8080", "h:21", "h".
   std::string_view host() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(host_);
+    return field(fields_.host);
   }
   // The host without its port and, for a bracketed literal, without the
   // brackets: "::1" for "[::1]:8080", "fe80::1%en0" for "[fe80::1%en0]",
@@ -120,22 +129,22 @@ class URLRecord {
       LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(path_);
+    return field(fields_.path);
   }
   // The path as written, kept only when it is not the canonical encoding of
   // path(); otherwise empty.
   std::string_view rawPath() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(rawPath_);
+    return field(fields_.rawPath);
   }
   // A lone "?" ended the text before the fragment.
-  bool forceQuery() const { return forceQuery_; }
+  bool forceQuery() const { return fields_.forceQuery; }
   // After the first "?", as written.
   std::string_view rawQuery() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(rawQuery_);
+    return field(fields_.rawQuery);
   }
   // Decoded.
   std::string_view fragment() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
-    return field(fragment_);
+    return field(fields_.fragment);
   }
 
   // A view of a temporary record would dangle at the end of the statement.
@@ -162,16 +171,25 @@ class URLRecord {
   std::string_view field(Span span) const {
     return {text_.data() + span.offset, span.size};
   }
-  void takeFieldsFrom(URLRecord& other);
+  // The buffer moves with its spans; the source keeps an empty buffer, so
+  // its spans must go too.
+  void takeFieldsFrom(URLRecord& other) {
+    fields_ = other.fields_;
+    other.fields_ = Fields{};
+  }
 
   internal::FixedText text_;
-  Span scheme_, opaque_, userName_, password_, host_, path_, rawPath_,
-      rawQuery_, fragment_;
-  bool hasUser_ = false;
-  bool passwordSet_ = false;
-  bool forceQuery_ = false;
-  // How serializeURL writes the path, when the parser already knows.
-  internal::PathWriting pathWriting_ = internal::PathWriting::kUnknown;
+  // Everything but the buffer, in one aggregate so that moves copy and
+  // reset it whole.
+  struct Fields {
+    Span scheme, opaque, userName, password, host, path, rawPath, rawQuery,
+        fragment;
+    bool hasUser = false;
+    bool passwordSet = false;
+    bool forceQuery = false;
+    // How serializeURL writes the path, when the parser already knows.
+    internal::PathWriting pathWriting = internal::PathWriting::kUnknown;
+  } fields_;
 };
 
 // Parses one URL reference. The text is taken as it is (nothing is trimmed)

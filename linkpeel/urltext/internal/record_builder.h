@@ -24,7 +24,7 @@ struct CodedPart {
 
 struct RecordAccess {
   static PathWriting pathWriting(const URLRecord& record) {
-    return record.pathWriting_;
+    return record.fields_.pathWriting;
   }
 };
 
@@ -39,17 +39,25 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
-  void opaque(std::string_view text) { record_.opaque_ = copy(text); }
-  void user(CodedPart userName, CodedPart password, bool passwordSet);
-  void host(CodedPart host) { record_.host_ = decode(host); }
-  void path(CodedPart path) { record_.path_ = decode(path); }
-  void pathWriting(PathWriting writing) {
-    record_.pathWriting_ = writing;
+  void opaque(std::string_view text) {
+    record_.fields_.opaque = copy(text);
   }
-  void rawPath(std::string_view text) { record_.rawPath_ = copy(text); }
-  void forceQuery(bool on) { record_.forceQuery_ = on; }
-  void rawQuery(std::string_view text) { record_.rawQuery_ = copy(text); }
-  void fragment(CodedPart fragment) { record_.fragment_ = decode(fragment); }
+  void user(CodedPart userName, CodedPart password, bool passwordSet);
+  void host(CodedPart host) { record_.fields_.host = decode(host); }
+  void path(CodedPart path) { record_.fields_.path = decode(path); }
+  void pathWriting(PathWriting writing) {
+    record_.fields_.pathWriting = writing;
+  }
+  void rawPath(std::string_view text) {
+    record_.fields_.rawPath = copy(text);
+  }
+  void forceQuery(bool on) { record_.fields_.forceQuery = on; }
+  void rawQuery(std::string_view text) {
+    record_.fields_.rawQuery = copy(text);
+  }
+  void fragment(CodedPart fragment) {
+    record_.fields_.fragment = decode(fragment);
+  }
 
  private:
   URLRecord::Span copy(std::string_view text);
