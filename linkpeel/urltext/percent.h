@@ -48,14 +48,17 @@ LINKPEEL_URLTEXT_API bool mustEncode(unsigned char byte, Mode mode);
 // owned one as long as this CodedText lives and is not moved from.
 class CodedText {
  public:
+  // A view of text, valid as long as text is.
   static CodedText borrowed(std::string_view text
                                 LINKPEEL_URLTEXT_LIFETIME_BOUND) {
     return CodedText(text);
   }
+  // Owns text; changed() is true.
   static CodedText owned(std::string text) {
     return CodedText(std::move(text));
   }
 
+  // The text: borrowed, or owned by this CodedText.
   std::string_view view() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return isOwned_ ? owned_ : borrowed_;
   }

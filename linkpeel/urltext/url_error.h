@@ -66,7 +66,7 @@ struct URLParseError {
 
 // The failure of URLRecord::fromParts: the first part it refused.
 struct URLPartsError {
-  std::string_view part;  // a URLParts field name, such as "host"
+  std::string_view part;  // a URLParts field name, such as "host"; static
   std::string value;      // that part as given
   URLInnerError inner;
 
