@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
