@@ -55,16 +55,21 @@ install(CODE [[
 install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT linkpeel)
 
-# The library: the headers directly in linkpeel/urltext/ are its interface.
-# Of internal/ only what those headers include is installed, listed here; the
-# install test compiles every installed header on its own and names any
-# that is missing.
-set(linkpeel_urltext_internal_headers fixed_text.h)
+# The library: the headers directly in linkpeel/urltext/ are its interface,
+# with the generated version.h. Of internal/ only what those headers include
+# is installed, listed here; the install test compiles every installed
+# header on its own and names any that is missing. A shared build installs
+# liblinkpeel_urltext.so.<version> with its SONAME link in the dev
+# component, as the static library is.
+set(linkpeel_urltext_internal_headers attributes.h fixed_text.h record_internals.h)
 install(TARGETS linkpeel_urltext EXPORT linkpeel-targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/linkpeel/urltext/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext COMPONENT dev
-  FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE)
+  FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE)
+install(FILES ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext COMPONENT dev)
 list(TRANSFORM linkpeel_urltext_internal_headers
   PREPEND ${PROJECT_SOURCE_DIR}/linkpeel/urltext/internal/)
 install(FILES ${linkpeel_urltext_internal_headers}

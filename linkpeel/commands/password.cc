@@ -7,7 +7,7 @@ namespace linkpeel::commands {
 Status<ActionError> Password(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const auto user = url.user();
-  if (!user || user->password.empty()) return dispatch::Ok();
+  if (!user || user->password.empty()) return dispatch::okStatus();
   return printLine(user->password);
 }
 

@@ -36,12 +36,12 @@ Status<ActionError> Path(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = url.path();
-  if (path.empty()) return dispatch::Ok();
+  if (path.empty()) return dispatch::okStatus();
   if (index < 0) return printLine(path);
   if (const auto element = elementAfterSlash(path, index)) {
     return printLine(*element);
   }
-  return dispatch::Ok();
+  return dispatch::okStatus();
 }
 
 }  // namespace linkpeel::commands

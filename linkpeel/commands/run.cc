@@ -6,7 +6,7 @@ namespace linkpeel::commands {
 Status<ActionError> Run(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   std::string text = urltext::serializeURL(url);
-  if (text.empty()) return dispatch::Ok();
+  if (text.empty()) return dispatch::okStatus();
   return printLine(text);
 }
 

@@ -5,7 +5,7 @@ namespace linkpeel::commands {
 
 Status<ActionError> Scheme(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
-  if (url.scheme().empty()) return dispatch::Ok();
+  if (url.scheme().empty()) return dispatch::okStatus();
   return printLine(url.scheme());
 }
 

@@ -6,7 +6,7 @@ namespace linkpeel::commands {
 Status<ActionError> User(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const auto user = url.user();
-  if (!user || user->userName.empty()) return dispatch::Ok();
+  if (!user || user->userName.empty()) return dispatch::okStatus();
   return printLine(user->userName);
 }
 

@@ -21,7 +21,7 @@
 
 namespace linkpeel::dispatch {
 
-using urltext::Ok;
+using urltext::okStatus;
 using urltext::Result;
 using urltext::Status;
 

@@ -93,7 +93,7 @@ Status<UsageError> checkTwoForms(const OptionSet& set,
                         std::string(name) + " " + std::string(given)};
     }
   }
-  return Ok();
+  return okStatus();
 }
 
 bool isOn(const OptionSet& set, std::string_view name) {
@@ -104,7 +104,7 @@ bool isOn(const OptionSet& set, std::string_view name) {
 // An error that carries its own exit status ends the process here; any
 // other goes back to the entry point.
 Status<DispatchError> finish(Status<ActionError> outcome) {
-  if (outcome.ok()) return Ok();
+  if (outcome.ok()) return okStatus();
   const ActionError& error = outcome.error();
   if (error.exitStatus) {
     if (!error.message.empty()) {

@@ -19,7 +19,7 @@ Status<ActionError> printName(const Context& context) {
   const std::string line =
       "name=" + std::string(lookupText(context, "name")) + "\n";
   (void)platform::write(platform::Stream::kOut, line);
-  return Ok();
+  return okStatus();
 }
 
 App testApp() {

@@ -52,7 +52,7 @@ Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
     }
     break;
   }
-  return Ok();
+  return okStatus();
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
     if (auto parsed = parseWord(words, next); !parsed.ok()) return parsed;
   }
   positional_ = words.subspan(next);
-  return Ok();
+  return okStatus();
 }
 
 // One option word at words[next], and its value word if it takes one.
@@ -155,7 +155,7 @@ Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
     }
   }
   occurred_.push_back(name);
-  return Ok();
+  return okStatus();
 }
 
 namespace {

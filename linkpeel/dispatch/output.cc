@@ -9,7 +9,7 @@ namespace linkpeel::dispatch {
 
 Status<ActionError> writeOutput(std::span<const std::string_view> parts) {
   const int error = platform::writeText(platform::Stream::kOut, parts);
-  if (error == 0) return Ok();
+  if (error == 0) return okStatus();
   return ActionError{"failed to write to standard output: " +
                      platform::describeError(error)};
 }

@@ -13,7 +13,9 @@
 namespace linkpeel::urltext {
 namespace {
 
+using internal::CodedPart;
 using internal::countEscapes;
+using internal::URLRecordBuilder;
 using std::string_view;
 constexpr auto npos = string_view::npos;
 
@@ -101,7 +103,7 @@ Status<URLInnerError> parseAuthority(string_view authority,
   auto host = checkHost(at == npos ? authority : authority.substr(at + 1));
   if (!host.ok()) return std::move(host).error();
   out.host(host.value());
-  if (at == npos) return Ok();
+  if (at == npos) return okStatus();
 
   const string_view userInfo = authority.substr(0, at);
   if (!isValidUserInfo(userInfo)) return failure(URLErrorKind::kUserInfo);
@@ -111,14 +113,14 @@ Status<URLInnerError> parseAuthority(string_view authority,
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
   if (colon == npos) {
     out.user({userName, nameEscapes.value()}, {}, false);
-    return Ok();
+    return okStatus();
   }
   const string_view password = userInfo.substr(colon + 1);
   auto passwordEscapes = countEscapes(password, Mode::kUserInfo);
   if (!passwordEscapes.ok()) return std::move(passwordEscapes).error();
   out.user({userName, nameEscapes.value()}, {password, passwordEscapes.value()},
            true);
-  return Ok();
+  return okStatus();
 }
 
 bool isUpperHexDigit(char c) {
@@ -175,7 +177,7 @@ Status<URLInnerError> parseMainPart(string_view text,
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
   if (text == "*") {
     out.path({text});
-    return Ok();
+    return okStatus();
   }
 
   auto scheme = schemeLength(text);
@@ -201,7 +203,7 @@ Status<URLInnerError> parseMainPart(string_view text,
   if (rest.empty() || rest[0] != '/') {
     if (hasScheme) {
       out.opaque(rest);
-      return Ok();
+      return okStatus();
     }
     const std::size_t colon = rest.find(':');
     if (colon != npos && rest.substr(0, colon).find('/') == npos) {
@@ -233,7 +235,7 @@ Status<URLInnerError> parseMainPart(string_view text,
       out.pathWriting(internal::PathWriting::kRawPath);
     }
   }
-  return Ok();
+  return okStatus();
 }
 
 }  // namespace

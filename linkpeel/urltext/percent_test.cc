@@ -11,35 +11,62 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(MustEncode, ClassesDifferByMode) {
-  // One row per byte that some modes encode and others leave: P H U F.
+// The same ASCII punctuation encoded in each mode: each row shows which
+// bytes that mode escapes and which it leaves as they are.
+TEST(PercentEncode, EachModeEscapesItsOwnPunctuation) {
+  constexpr std::string_view kPunctuation =
+      " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
   const struct {
-    char byte;
-    std::string_view modes;  // "e" encoded, "l" literal, in mode order
+    Mode mode;
+    std::string_view name, encoded;
   } kCases[] = {
-      {' ', "eeee"}, {'!', "elel"}, {'"', "elee"},    {'#', "eeee"},
-      {'$', "llll"}, {'%', "eeee"}, {'\'', "elee"},   {'*', "elel"},
-      {'/', "leel"}, {':', "llel"}, {'?', "eeel"},    {'@', "leel"},
-      {'[', "elee"}, {']', "elee"}, {'^', "eeee"},    {'~', "llll"},
-      {'A', "llll"}, {'0', "llll"}, {'\x7f', "eeee"}, {'\x00', "eeee"},
+      {Mode::kPath, "path",
+       "%20%21%22%23$%25&%27%28%29%2A+,-./:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~"},
+      {Mode::kHost, "host",
+       "%20!\"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~"},
+      {Mode::kZone, "zone",
+       "%20!\"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~"},
+      {Mode::kUserInfo, "user info",
+       "%20%21%22%23$%25&%27%28%29%2A+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%7B%"
+       "7C%7D~"},
+      {Mode::kFragment, "fragment",
+       "%20!%22%23$%25&%27()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~"},
   };
-  const Mode kModes[] = {Mode::kPath, Mode::kHost, Mode::kUserInfo,
-                         Mode::kFragment};
   for (const auto& c : kCases) {
-    for (int m = 0; m < 4; ++m) {
-      EXPECT_EQ(mustEncode(static_cast<unsigned char>(c.byte), kModes[m]),
-                c.modes[m] == 'e')
-          << "byte " << int(c.byte) << " mode " << m;
+    const CodedText encoded = percentEncode(kPunctuation, c.mode);
+    EXPECT_EQ(encoded.view(), c.encoded) << c.name;
+    // mustEncode says the same, byte by byte.
+    std::size_t at = 0;
+    for (char byte : kPunctuation) {
+      const bool escaped = c.encoded[at] == '%';
+      EXPECT_EQ(mustEncode(static_cast<unsigned char>(byte), c.mode), escaped)
+          << c.name << ": " << byte;
+      at += escaped ? 3 : 1;
     }
   }
-  for (int b = 0x80; b < 0x100; ++b)
-    EXPECT_TRUE(mustEncode(b, Mode::kFragment));
-  EXPECT_EQ(mustEncode('!', Mode::kZone), mustEncode('!', Mode::kHost));
+}
+
+// Letters, digits and "-._~" stay; control bytes, DEL and bytes 0x80 to
+// 0xFF are escaped in every mode.
+TEST(PercentEncode, UnreservedStayAndControlAndHighBytesAreEscaped) {
+  const std::string text = "aZ09-._~"s + '\0' + "\x1f\x7f\x80\xc3\xa9\xff";
+  for (Mode mode : {Mode::kPath, Mode::kHost, Mode::kZone, Mode::kUserInfo,
+                    Mode::kFragment}) {
+    const CodedText encoded = percentEncode(text, mode);
+    EXPECT_EQ(encoded.view(), "aZ09-._~%00%1F%7F%80%C3%A9%FF")
+        << static_cast<int>(mode);
+    for (int b = 0x80; b < 0x100; ++b) {
+      EXPECT_TRUE(mustEncode(static_cast<unsigned char>(b), mode))
+          << b << " in mode " << static_cast<int>(mode);
+    }
+  }
 }
 
 TEST(PercentEncode, EncodesWithUpperCaseHexAndBorrowsWhenClean) {
-  EXPECT_EQ(percentEncode("a b\xff/", Mode::kPath).view(), "a%20b%FF/");
-  EXPECT_EQ(percentEncode("a/b", Mode::kUserInfo).view(), "a%2Fb");
+  const CodedText path = percentEncode("a b\xff/", Mode::kPath);
+  EXPECT_EQ(path.view(), "a%20b%FF/");
+  const CodedText userInfo = percentEncode("a/b", Mode::kUserInfo);
+  EXPECT_EQ(userInfo.view(), "a%2Fb");
   const std::string clean = "/a/b";
   const CodedText same = percentEncode(clean, Mode::kPath);
   EXPECT_FALSE(same.changed());

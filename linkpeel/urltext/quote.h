@@ -15,15 +15,20 @@
 #include <string>
 #include <string_view>
 
+#include "linkpeel/urltext/internal/attributes.h"
+
 namespace linkpeel::urltext {
 
-std::string quoteText(std::string_view bytes);
+// The quoted form of bytes, a string of its own; any bytes are accepted.
+LINKPEEL_URLTEXT_API std::string quoteText(std::string_view bytes);
 
 // Appends the quoted form of bytes to out.
-void appendQuoted(std::string& out, std::string_view bytes);
+LINKPEEL_URLTEXT_API void appendQuoted(std::string& out,
+                                       std::string_view bytes);
 
-// Whether a code point counts as printable in quoteText.
-bool isPrintable(char32_t codePoint);
+// Whether a code point counts as printable in quoteText: general category
+// L, M, N, P or S (Unicode 15.0), or the ASCII space.
+LINKPEEL_URLTEXT_API bool isPrintable(char32_t codePoint);
 
 }  // namespace linkpeel::urltext
 

@@ -29,6 +29,15 @@ TEST(QuoteText, EscapesWhatIsNotPrintable) {
       {"\xe2\x80\xa8", R"("\u2028")"},  // line separator
       {"\xee\x80\x80", R"("\ue000")"},  // private use
       {"\xef\xbf\xbe", R"("\ufffe")"},  // a noncharacter
+      // Where \u gives way to \U: U+FFFF and the code points beside it.
+      // U+10000 is printable; U+1000C is the first above U+FFFF that is not.
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},  // U+FFFD, printable
+      {"\xef\xbf\xbf", R"("\uffff")"},
+      {"\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},  // U+10000, printable
+      {"\xf0\x90\x80\x8c", R"("\U0001000c")"},  // unassigned
+      {"\xef\xbf\xbe\xef\xbf\xbf\xf0\x90\x80\x8c",
+       R"("\ufffe\uffff\U0001000c")"},
+      {"\xf4\x8f\xbf\xbe", R"("\U0010fffe")"},  // U+10FFFF - 1
       {"\xf4\x8f\xbf\xbf", R"("\U0010ffff")"},
       {"\xf3\xa0\x80\x81", R"("\U000e0001")"},  // a tag character
       {"\xc3\xa9\xe4\xb8\x80\xea\xb0\x80",

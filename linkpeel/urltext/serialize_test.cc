@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "linkpeel/urltext/internal/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -96,6 +97,26 @@ TEST(SerializeURL, WritesParsedTextNormalised) {
   for (const auto& c : kCases) EXPECT_EQ(normalised(c.in), c.out) << c.in;
 }
 
+// A record of any fields, made without the checks of fromParts (which
+// refuses most of these): the serialiser still writes what it can of them.
+URLRecord unchecked(const URLParts& parts) {
+  URLRecord record;
+  internal::URLRecordBuilder builder(record, 0);
+  builder.scheme(parts.scheme);
+  builder.opaque(parts.opaque);
+  builder.host({parts.host});
+  builder.path({parts.path});
+  builder.rawPath(parts.rawPath);
+  builder.forceQuery(parts.forceQuery);
+  builder.rawQuery(parts.rawQuery);
+  builder.fragment({parts.fragment});
+  if (parts.user) {
+    builder.user({parts.user->userName}, {parts.user->password},
+                 parts.user->passwordSet);
+  }
+  return record;
+}
+
 TEST(SerializeURL, WritesRecordsParsingNeverMakes) {
   const struct {
     std::string_view name;
@@ -120,7 +141,7 @@ TEST(SerializeURL, WritesRecordsParsingNeverMakes) {
       {"path of two slashes", {.path = "//"}, "/%2F"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(serializeURL(URLRecord::fromParts(c.parts)), c.out) << c.name;
+    EXPECT_EQ(serializeURL(unchecked(c.parts)), c.out) << c.name;
   }
 }
 

@@ -23,6 +23,28 @@ std::string URLInnerError::text() const {
       return "invalid URL escape " + quoteText(detail);
     case URLErrorKind::kBadHostCharacter:
       return "invalid character " + quoteText(detail) + " in host name";
+    case URLErrorKind::kBadScheme:
+      return "invalid scheme " + quoteText(detail) +
+             ": a scheme is a letter, then letters, digits, \"+\", \"-\" "
+             "or \".\"";
+    case URLErrorKind::kBadCharacter:
+      return "invalid character " + quoteText(detail);
+    case URLErrorKind::kOpaqueWithoutScheme:
+      return "opaque part without a scheme";
+    case URLErrorKind::kOpaqueWithAuthority:
+      return "opaque part together with a user, host or path";
+    case URLErrorKind::kOpaqueStartsWithSlash:
+      return "opaque part cannot begin with \"/\"";
+    case URLErrorKind::kPathWithoutSlash:
+      return "path after a scheme, user or host must begin with \"/\"";
+    case URLErrorKind::kPathLikeAuthority:
+      return "path beginning with \"//\" needs a scheme, user or host";
+    case URLErrorKind::kRawPathMismatch:
+      return "raw path does not decode to the path";
+    case URLErrorKind::kPasswordWithoutFlag:
+      return "password given while passwordSet is false";
+    case URLErrorKind::kQueryWithForceQuery:
+      return "forceQuery set with a non-empty query";
   }
   return {};
 }
@@ -32,6 +54,18 @@ std::string URLParseError::text() const {
   std::string out;
   out.reserve(kOperation.size() + 1 + url.size() + 2 + inside.size());
   out.append(kOperation).append(" ").append(url).append(": ").append(inside);
+  return out;
+}
+
+}  // namespace linkpeel::urltext
+
+namespace linkpeel::urltext {
+
+std::string URLPartsError::text() const {
+  std::string out(kOperation);
+  out.append(" ").append(part).append(" ");
+  appendQuoted(out, value);
+  out.append(": ").append(inner.text());
   return out;
 }
 

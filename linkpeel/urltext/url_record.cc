@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_record.h"
 
+#include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
 
 namespace linkpeel::urltext {
+
+namespace internal {
 
 URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
   URLRecord::Span span{record_.text_.size(), text.size()};
@@ -15,7 +18,7 @@ URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
 URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
   if (part.escapes == 0) return copy(part.written);
   URLRecord::Span span{record_.text_.size(), part.decodedSize()};
-  internal::writeDecoded(record_.text_.extend(span.size), part.written);
+  writeDecoded(record_.text_.extend(span.size), part.written);
   record_.text_.commit(span.size);
   return span;
 }
@@ -27,50 +30,33 @@ void URLRecordBuilder::scheme(std::string_view written) {
     *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
   record_.text_.commit(written.size());
-  record_.scheme_ = span;
+  record_.fields_.scheme = span;
 }
 
 void URLRecordBuilder::user(CodedPart userName, CodedPart password,
                             bool passwordSet) {
-  record_.hasUser_ = true;
-  record_.userName_ = decode(userName);
-  record_.password_ = decode(password);
-  record_.passwordSet_ = passwordSet;
+  record_.fields_.hasUser = true;
+  record_.fields_.userName = decode(userName);
+  record_.fields_.password = decode(password);
+  record_.fields_.passwordSet = passwordSet;
 }
 
-std::optional<URLUserInfo> URLRecord::user() const {
-  if (!hasUser_) return std::nullopt;
-  return URLUserInfo{field(userName_), field(password_), passwordSet_};
+}  // namespace internal
+
+std::optional<URLUserInfo> URLRecord::user() const& {
+  if (!fields_.hasUser) return std::nullopt;
+  return URLUserInfo{field(fields_.userName), field(fields_.password),
+                     fields_.passwordSet};
 }
 
-URLParts URLRecord::parts() const {
-  return {scheme(),  opaque(),     user(),     host(),    path(),
-          rawPath(), forceQuery(), rawQuery(), fragment()};
+std::string_view URLRecord::hostname() const& {
+  return internal::layoutOfHost(host()).name;
 }
 
-URLRecord URLRecord::fromParts(const URLParts& parts) {
-  std::size_t size = parts.scheme.size() + parts.opaque.size() +
-                     parts.host.size() + parts.path.size() +
-                     parts.rawPath.size() + parts.rawQuery.size() +
-                     parts.fragment.size();
-  if (parts.user)
-    size += parts.user->userName.size() + parts.user->password.size();
-  URLRecord record;
-  URLRecordBuilder builder(record, size);
-  // Copied as given: no lower-casing, no decoding.
-  builder.schemeAsGiven(parts.scheme);
-  builder.opaque(parts.opaque);
-  builder.host({parts.host});
-  builder.path({parts.path});
-  builder.rawPath(parts.rawPath);
-  builder.forceQuery(parts.forceQuery);
-  builder.rawQuery(parts.rawQuery);
-  builder.fragment({parts.fragment});
-  if (parts.user) {
-    builder.user({parts.user->userName}, {parts.user->password},
-                 parts.user->passwordSet);
-  }
-  return record;
+std::string_view URLRecord::port() const& {
+  std::string_view port = internal::layoutOfHost(host()).port;
+  if (!port.empty() && port[0] == ':') port.remove_prefix(1);
+  return port;
 }
 
 }  // namespace linkpeel::urltext

@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: MIT
 // URLRecord: a parsed URL. parseURLText fills it from text, serializeURL
-// writes it back in normalised form.
+// writes it back in normalised form, URLRecord::fromParts builds one from
+// its fields.
 //
-//   auto parsed = linkpeel::urltext::parseURLText("FTP://ann@192.0.2.1/a%2Fb");
-//   if (!parsed.ok()) return fail(parsed.error().text());
-//   const URLRecord& url = parsed.value();
+//   auto parsed = linkpeel::urltext::parseURLText("FTP://ann@[::1]:21/a%2Fb");
+//   if (!parsed) return fail(parsed.error().text());
+//   const URLRecord& url = *parsed;
 //   url.scheme();          // "ftp"
 //   url.user()->userName;  // "ann"
+//   url.host();            // "[::1]:21"
+//   url.hostname();        // "::1"
+//   url.port();            // "21"
 //   url.path();            // "/a/b", decoded
-//   serializeURL(url);     // "ftp://ann@192.0.2.1/a%2Fb"
+//   serializeURL(url);     // "ftp://ann@[::1]:21/a%2Fb"
 //
-// A record owns its text in one buffer; the views it hands out stay valid as
-// long as the record lives and is neither assigned to nor moved from.
+// Lifetimes: a record owns its text in one buffer, and every view it hands
+// out points into that buffer. A view stays valid as long as the record
+// lives and is neither assigned to nor moved from. The accessors cannot be
+// called on a temporary record (they are deleted for rvalues), so
+// parseURLText(s).value().path() does not compile: keep the Result or the
+// record in a variable first.
+//
+// A default-constructed record, and a record after it was moved from, is
+// the empty record: every accessor returns an empty view, false or no user,
+// and serializeURL gives "".
 #ifndef LINKPEEL_URLTEXT_URL_RECORD_H_
 #define LINKPEEL_URLTEXT_URL_RECORD_H_
 
@@ -19,22 +31,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
+#include "linkpeel/urltext/internal/record_internals.h"
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/result.h"
 #include "linkpeel/urltext/url_error.h"
 
 namespace linkpeel::urltext {
 
-namespace internal {
-struct RecordAccess;
-// kPath: path() needs no encoding; kRawPath: rawPath() is a valid encoding
-// of path(); kUnknown: to be found out.
-enum class PathWriting : unsigned char { kUnknown, kPath, kRawPath };
-}  // namespace internal
-
-// The user information of an authority (user[:password]@host).
+// The user information of an authority (user[:password]@host). Its views
+// point into the record it came from, or to what the caller gave fromParts.
 struct URLUserInfo {
   std::string_view userName = {};  // decoded
   std::string_view password = {};  // decoded; empty when none was given
@@ -42,7 +51,9 @@ struct URLUserInfo {
       false;  // whether a ":" was written, even with nothing after it
 };
 
-// The fields of a record, as plain views: what URLRecord::fromParts copies in.
+// The fields of a record, as plain views: what URLRecord::fromParts checks
+// and copies in. Decoded fields (user, host, path, fragment) hold decoded
+// bytes; the others hold text as it is written in a URL.
 struct URLParts {
   std::string_view scheme = {};
   std::string_view opaque = {};
@@ -57,71 +68,151 @@ struct URLParts {
 
 class URLRecord {
  public:
-  // Written out, not defaulted: URLRecord() would otherwise zero the whole
-  // inline buffer before every parse.
+  // The empty record. Written out, not defaulted: URLRecord() would
+  // otherwise zero the whole inline buffer before every parse.
   URLRecord() {}
+  URLRecord(const URLRecord&) = default;
+  URLRecord& operator=(const URLRecord&) = default;
+  // The source is left the empty record. Inline, so that where the source
+  // is a temporary (as inside parseURLText) the compiler drops the resets.
+  URLRecord(URLRecord&& other) noexcept : text_(std::move(other.text_)) {
+    takeFieldsFrom(other);
+  }
+  URLRecord& operator=(URLRecord&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      takeFieldsFrom(other);
+    }
+    return *this;
+  }
 
-  // A record holding copies of the given fields, taken as they are (no
-  // validation, no lower-casing): for building URLs that were never parsed.
-  static URLRecord fromParts(const URLParts& parts);
+  // A record holding copies of the given parts, or the first part that no
+  // parsed text could have given, as a URLPartsError whose inner error is
+  // one parseURLText would report for it, or one of the kinds only
+  // fromParts reports. What it accepts serialises to a text that
+  // parseURLText reads back to an equal record. The scheme is stored in
+  // lower case, as parsing stores it, and rawPath is stored as parsing would
+  // keep it: empty when it is the canonical encoding of the path.
+  //
+  //   auto built = URLRecord::fromParts({.scheme = "https", .host = "h:8080",
+  //                                      .path = "/a b"});
+  //   serializeURL(*built);  // "https://h:8080/a%20b"
+  //   URLRecord::fromParts({.host = "a/b"}).error().text();
+  //       // build host "a/b": invalid character "/" in host name
+  LINKPEEL_URLTEXT_API static Result<URLRecord, URLPartsError> fromParts(
+      const URLParts& parts);
 
   // Lower case; empty when the text has no scheme.
-  std::string_view scheme() const { return field(scheme_); }
+  std::string_view scheme() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.scheme);
+  }
   // What follows "scheme:" when it does not begin with "/", as written.
-  std::string_view opaque() const { return field(opaque_); }
-  // Present when the authority holds an "@".
-  std::optional<URLUserInfo> user() const;
-  // Decoded; keeps the port and the brackets of an IP literal.
-  std::string_view host() const { return field(host_); }
+  std::string_view opaque() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.opaque);
+  }
+  // Present when the authority holds an "@"; its views point into the
+  // record.
+  LINKPEEL_URLTEXT_API std::optional<URLUserInfo> user() const&
+      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  // Decoded; keeps the port and the brackets of an IP literal:
+  // "[::1]:8080", "h:21", "h".
+  std::string_view host() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.host);
+  }
+  // The host without its port and, for a bracketed literal, without the
+  // brackets: "::1" for "[::1]:8080", "fe80::1%en0" for "[fe80::1%en0]",
+  // "h" for "h:".
+  LINKPEEL_URLTEXT_API std::string_view hostname() const&
+      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  // The digits after the port's ":"; empty when the host has no port or an
+  // empty one ("h:"). Only the digits are checked, not their value.
+  LINKPEEL_URLTEXT_API std::string_view port() const&
+      LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded.
-  std::string_view path() const { return field(path_); }
+  std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.path);
+  }
   // The path as written, kept only when it is not the canonical encoding of
   // path(); otherwise empty.
-  std::string_view rawPath() const { return field(rawPath_); }
+  std::string_view rawPath() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.rawPath);
+  }
   // A lone "?" ended the text before the fragment.
-  bool forceQuery() const { return forceQuery_; }
+  bool forceQuery() const { return fields_.forceQuery; }
   // After the first "?", as written.
-  std::string_view rawQuery() const { return field(rawQuery_); }
+  std::string_view rawQuery() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.rawQuery);
+  }
   // Decoded.
-  std::string_view fragment() const { return field(fragment_); }
+  std::string_view fragment() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
+    return field(fields_.fragment);
+  }
 
-  URLParts parts() const;
+  // A view of a temporary record would dangle at the end of the statement.
+  std::string_view scheme() const&& = delete;
+  std::string_view opaque() const&& = delete;
+  std::optional<URLUserInfo> user() const&& = delete;
+  std::string_view host() const&& = delete;
+  std::string_view hostname() const&& = delete;
+  std::string_view port() const&& = delete;
+  std::string_view path() const&& = delete;
+  std::string_view rawPath() const&& = delete;
+  std::string_view rawQuery() const&& = delete;
+  std::string_view fragment() const&& = delete;
 
  private:
-  friend class URLRecordBuilder;
+  friend class internal::URLRecordBuilder;
   friend struct internal::RecordAccess;
 
   struct Span {
     std::size_t offset = 0;
     std::size_t size = 0;
   };
+  // Spans always lie inside the buffer, so no bounds check is needed.
   std::string_view field(Span span) const {
-    return text_.view().substr(span.offset, span.size);
+    return {text_.data() + span.offset, span.size};
+  }
+  // The buffer moves with its spans; the source keeps an empty buffer, so
+  // its spans must go too.
+  void takeFieldsFrom(URLRecord& other) {
+    fields_ = other.fields_;
+    other.fields_ = Fields{};
   }
 
   internal::FixedText text_;
-  Span scheme_, opaque_, userName_, password_, host_, path_, rawPath_,
-      rawQuery_, fragment_;
-  bool hasUser_ = false;
-  bool passwordSet_ = false;
-  bool forceQuery_ = false;
-  // How serializeURL writes the path, when the parser already knows.
-  internal::PathWriting pathWriting_ = internal::PathWriting::kUnknown;
+  // Everything but the buffer, in one aggregate so that moves copy and
+  // reset it whole.
+  struct Fields {
+    Span scheme, opaque, userName, password, host, path, rawPath, rawQuery,
+        fragment;
+    bool hasUser = false;
+    bool passwordSet = false;
+    bool forceQuery = false;
+    // How serializeURL writes the path, when the parser already knows.
+    internal::PathWriting pathWriting = internal::PathWriting::kUnknown;
+  } fields_;
 };
 
 // Parses one URL reference. The text is taken as it is (nothing is trimmed)
-// and may hold any bytes; fails only with a URLParseError.
-Result<URLRecord, URLParseError> parseURLText(std::string_view text);
+// and may hold any bytes; fails only with a URLParseError. The record owns
+// copies of everything it holds: text may go away once this returns.
+LINKPEEL_URLTEXT_API Result<URLRecord, URLParseError> parseURLText(
+    std::string_view text);
 
 // The normalised text of a record; empty for an empty record.
-std::string serializeURL(const URLRecord& record);
+LINKPEEL_URLTEXT_API std::string serializeURL(const URLRecord& record);
 
 // Appends the normalised text of a record to out.
-void appendSerializedURL(std::string& out, const URLRecord& record);
+LINKPEEL_URLTEXT_API void appendSerializedURL(std::string& out,
+                                              const URLRecord& record);
 
-// The path in the form serializeURL writes it: rawPath() when that is still a
-// valid encoding of path(), otherwise path() encoded afresh.
-CodedText escapedPath(const URLRecord& record);
+// The path in the form serializeURL writes it: rawPath() when that is still
+// a valid encoding of path(), otherwise path() encoded afresh. May borrow
+// from the record (then changed() is false), so it lives no longer than the
+// record; a temporary record is refused.
+LINKPEEL_URLTEXT_API CodedText
+escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
+CodedText escapedPath(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext
 

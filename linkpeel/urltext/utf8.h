@@ -3,11 +3,20 @@
 // surrogates, nothing above U+10FFFF. A byte that does not begin a complete,
 // valid sequence decodes as an invalid one-byte step, so every byte string
 // can be walked to its end.
+//
+//   std::string_view text = "a\xc3\xa9\xff";
+//   for (std::size_t pos = 0; pos < text.size();) {
+//     const DecodedChar c = decodeUTF8(text, pos);  // 'a', U+00E9, 0xFF
+//     pos += c.size;
+//   }
+//   countCodePoints(text);  // 3
 #ifndef LINKPEEL_URLTEXT_UTF8_H_
 #define LINKPEEL_URLTEXT_UTF8_H_
 
 #include <cstddef>
 #include <string_view>
+
+#include "linkpeel/urltext/internal/attributes.h"
 
 namespace linkpeel::urltext {
 
@@ -18,10 +27,11 @@ struct DecodedChar {
 };
 
 // Decodes the character that starts at text[pos]; pos < text.size().
-DecodedChar decodeUTF8(std::string_view text, std::size_t pos);
+LINKPEEL_URLTEXT_API DecodedChar decodeUTF8(std::string_view text,
+                                            std::size_t pos);
 
 // The number of characters, an invalid byte counting as one.
-std::size_t countCodePoints(std::string_view text);
+LINKPEEL_URLTEXT_API std::size_t countCodePoints(std::string_view text);
 
 }  // namespace linkpeel::urltext
 

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Installs the build tree into a temporary prefix and uses it: the exact set
 # of files, the installed tool, each public header on its own, the consumer
-# project through find_package (with the version rule) and through
-# pkg-config. Takes its inputs from the environment, which the test
+# project through find_package (with the version rule and the urltext
+# component; a program, and a shared object with the static library linked
+# in) and through pkg-config, and the examples built against the package.
+# Then a shared-library build of the library alone is installed and used
+# the same way. Takes its inputs from the environment, which the test
 # definition sets:
 #   BUILD_DIR SOURCE_DIR VERSION GENERATOR CXX CXXFLAGS LDFLAGS
 #   BINDIR LIBDIR INCLUDEDIR MANDIR DATADIR (as GNUInstallDirs gives them)
@@ -20,7 +23,7 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" ||
 # Exactly these files, and headers: every public one, and of internal/ only
 # those that an installed header includes. The CMake targets file of the
 # build type is named for it.
-headers=$(cd "$SOURCE_DIR" && ls linkpeel/urltext/*.h)
+headers=$(cd "$SOURCE_DIR" && ls linkpeel/urltext/*.h; echo linkpeel/urltext/version.h)
 internal=$(cd "$prefix/$INCLUDEDIR" && find linkpeel/urltext -path '*/internal/*.h')
 for header in $internal; do
   grep -rqF "#include \"$header\"" "$prefix/$INCLUDEDIR" ||
@@ -62,23 +65,52 @@ expected='ftp://h/a%20b
 ftp://u~@h/a%2Fb?q#f
 error: parse ftp://h:x/: invalid port ":x" after host'
 
-# find_package against the temporary prefix only.
-configure() {  # configure BUILD WANTED_VERSION
-  cmake -S "$here/consumer" -B "$1" -G "$GENERATOR" -DLINKPEEL_WANTED="$2" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+# find_package against one temporary prefix only.
+configure() {  # configure SOURCE BUILD PREFIX [-Dvar=value...]
+  local source=$1 build=$2 from=$3
+  shift 3
+  cmake -S "$source" -B "$build" -G "$GENERATOR" "$@" \
+    -DCMAKE_PREFIX_PATH="$from" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_COMPILER="$CXX" \
-    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >"$1.log" 2>&1
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" >"$build.log" 2>&1
 }
+build() {  # build DIR WHAT
+  cmake --build "$1" >"$1-build.log" 2>&1 || { cat "$1-build.log"; fail "building $2"; }
+}
+# use_package PREFIX NAME: the consumer, its shared object and the examples,
+# built against the package in PREFIX and run.
+use_package() {
+  local from=$1 name=$2 out=$work/$2
+  configure "$here/consumer" "$out-consumer" "$from" -DLINKPEEL_WANTED="$major.$minor" ||
+    { cat "$out-consumer.log"; fail "$name: find_package($major.$minor COMPONENTS urltext)"; }
+  build "$out-consumer" "the $name consumer"
+  [[ $("$out-consumer/consumer" "${urls[@]}") == "$expected" ]] ||
+    fail "the $name consumer printed: $("$out-consumer/consumer" "${urls[@]}")"
+  [[ $("$out-consumer/plugin_consumer" "${urls[@]}") == "$expected" ]] ||
+    fail "the $name shared object printed: $("$out-consumer/plugin_consumer" "${urls[@]}")"
+  configure "$SOURCE_DIR/examples" "$out-examples" "$from" ||
+    { cat "$out-examples.log"; fail "$name: configuring the examples"; }
+  build "$out-examples" "the $name examples"
+  bash "$SOURCE_DIR/examples/check_examples.sh" "$out-examples" >/dev/null ||
+    fail "the $name examples: $(bash "$SOURCE_DIR/examples/check_examples.sh" "$out-examples")"
+}
+
 IFS=. read -r major minor _ <<<"$VERSION"
-configure "$work/consumer" "$major.$minor" || { cat "$work/consumer.log"; fail "find_package($major.$minor)"; }
-cmake --build "$work/consumer" >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building the consumer"; }
-[[ $("$work/consumer/consumer" "${urls[@]}") == "$expected" ]] ||
-  fail "the consumer printed: $("$work/consumer/consumer" "${urls[@]}")"
+use_package "$prefix" static
+
+# A component the package does not have fails, and says why.
+if configure "$here/consumer" "$work/unknown" "$prefix" -DLINKPEEL_COMPONENTS="urltext;nosuch"; then
+  fail "find_package(COMPONENTS nosuch) succeeded"
+fi
+grep -q "linkpeel has no component nosuch: its one component is urltext" "$work/unknown.log" ||
+  { cat "$work/unknown.log"; fail "find_package(COMPONENTS nosuch) failed without the reason"; }
+
 # An older release that breaks compatibility: before 1.0 each minor version,
 # from 1.0 on each major version.
 if ((major == 0)); then older=0.$((minor - 1)); else older=$((major - 1)).0; fi
 if ((major > 0 || minor > 0)); then
-  if configure "$work/older" "$older"; then
+  if configure "$here/consumer" "$work/older" "$prefix" -DLINKPEEL_WANTED="$older"; then
     fail "find_package($older) accepted version $VERSION"
   fi
   grep -q "compatible with requested version \"$older\"" "$work/older.log" ||
@@ -98,3 +130,46 @@ if command -v pkg-config >/dev/null; then
 else
   echo "pkg-config is not installed: its file is installed but not tried"
 fi
+
+# The shared library: a build of the library alone, installed by the dev
+# component. It carries its SONAME, exports nothing but the interface (all
+# of it in linkpeel::urltext, and of internal:: only what the inline code of
+# the headers calls), and consumers link it rather than a copy.
+shared=$work/shared
+shared_prefix=$work/shared-prefix
+cmake -S "$SOURCE_DIR" -B "$shared" -G "$GENERATOR" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
+  -DLINKPEEL_EXAMPLES=OFF -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" >"$shared.log" 2>&1 ||
+  { cat "$shared.log"; fail "configuring the shared build"; }
+cmake --build "$shared" --target linkpeel_urltext linkpeel_packaging_files >"$shared-build.log" 2>&1 ||
+  { cat "$shared-build.log"; fail "building the shared library"; }
+cmake --install "$shared" --component dev --prefix "$shared_prefix" >"$shared-install.log" ||
+  { cat "$shared-install.log"; fail "installing the shared library"; }
+soname=liblinkpeel_urltext.so.$major.$minor
+library=$shared_prefix/$LIBDIR/liblinkpeel_urltext.so.$VERSION
+[[ -f $library ]] || fail "no $LIBDIR/liblinkpeel_urltext.so.$VERSION installed"
+[[ $(readlink "$shared_prefix/$LIBDIR/$soname") == "liblinkpeel_urltext.so.$VERSION" ]] ||
+  fail "no $soname link"
+[[ $(readlink "$shared_prefix/$LIBDIR/liblinkpeel_urltext.so") == "$soname" ]] ||
+  fail "no liblinkpeel_urltext.so link"
+[[ ! -e $shared_prefix/$LIBDIR/liblinkpeel_urltext.a ]] || fail "the shared build installed a static library"
+if command -v readelf >/dev/null && command -v c++filt >/dev/null; then
+  readelf -d "$library" | grep -q "Library soname: \[$soname\]" || fail "the SONAME is not $soname"
+  # Weak symbols are the standard library's templates instantiated here.
+  exported=$(nm -D --defined-only "$library" | awk '$2 !~ /^[WVu]$/ {print $3}' | c++filt |
+             grep -v '^_init$\|^_fini$' | sort -u)
+  stray=$(grep -v '^linkpeel::urltext::' <<<"$exported" |
+          grep -v '^\(typeinfo\|vtable\) for linkpeel::urltext::' || true)
+  [[ -z $stray ]] || fail "the shared library exports more than its interface:
+$stray"
+  internal=$(grep '^linkpeel::urltext::internal::' <<<"$exported" |
+             grep -v '^linkpeel::urltext::internal::failResultAccess(' || true)
+  [[ -z $internal ]] || fail "the shared library exports internal functions:
+$internal"
+  grep -q '^linkpeel::urltext::parseURLText(' <<<"$exported" || fail "parseURLText is not exported"
+else
+  echo "readelf or c++filt is not installed: the shared library's symbols are not checked"
+fi
+use_package "$shared_prefix" shared
+readelf -d "$work/shared-consumer/consumer" | grep -q "Shared library: \[$soname\]" ||
+  fail "the consumer of the shared build does not link $soname"

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// Internal to linkpeel::urltext, not part of its interface; installed
+// because url_record.h includes it.
+//
 // The one buffer a URLRecord owns. Its size is known before the first byte
 // is written, and most URLs are short, so short texts stay inline and a
 // parse usually never touches the heap.
@@ -38,7 +41,7 @@ class FixedText {
   void reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     std::unique_ptr<char[]> bigger(new char[capacity]);
-    std::memcpy(bigger.get(), data(), size_);
+    std::memcpy(bigger.get(), writable(), size_);
     heap_ = std::move(bigger);
     capacity_ = capacity;
   }
@@ -48,7 +51,7 @@ class FixedText {
   char* extend(std::size_t n) {
     if (size_ + n > capacity_)
       reserve(size_ + n > 2 * capacity_ ? size_ + n : 2 * capacity_);
-    return data() + size_;
+    return writable() + size_;
   }
   void commit(std::size_t n) { size_ += n; }
 
@@ -59,11 +62,11 @@ class FixedText {
   }
 
   std::size_t size() const { return size_; }
+  const char* data() const { return heap_ ? heap_.get() : inline_; }
   std::string_view view() const { return {data(), size_}; }
 
  private:
-  char* data() { return heap_ ? heap_.get() : inline_; }
-  const char* data() const { return heap_ ? heap_.get() : inline_; }
+  char* writable() { return heap_ ? heap_.get() : inline_; }
 
   void clear() {
     heap_.reset();

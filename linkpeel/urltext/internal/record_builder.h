@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Internal to linkpeel::urltext (not installed).
+//
 // Fills a URLRecord's one buffer, field by field. Decoding never makes a
 // field longer, so room for the input's size holds every field but a kept
 // written path, the one case that may grow the buffer.
@@ -10,7 +12,7 @@
 
 #include "linkpeel/urltext/url_record.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::urltext::internal {
 
 // A component as written, with the number of escapes its decoding removes.
 struct CodedPart {
@@ -20,13 +22,11 @@ struct CodedPart {
   std::size_t decodedSize() const { return written.size() - 2 * escapes; }
 };
 
-namespace internal {
 struct RecordAccess {
   static PathWriting pathWriting(const URLRecord& record) {
-    return record.pathWriting_;
+    return record.fields_.pathWriting;
   }
 };
-}  // namespace internal
 
 class URLRecordBuilder {
  public:
@@ -39,18 +39,25 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
-  void schemeAsGiven(std::string_view text) { record_.scheme_ = copy(text); }
-  void opaque(std::string_view text) { record_.opaque_ = copy(text); }
-  void user(CodedPart userName, CodedPart password, bool passwordSet);
-  void host(CodedPart host) { record_.host_ = decode(host); }
-  void path(CodedPart path) { record_.path_ = decode(path); }
-  void pathWriting(internal::PathWriting writing) {
-    record_.pathWriting_ = writing;
+  void opaque(std::string_view text) {
+    record_.fields_.opaque = copy(text);
   }
-  void rawPath(std::string_view text) { record_.rawPath_ = copy(text); }
-  void forceQuery(bool on) { record_.forceQuery_ = on; }
-  void rawQuery(std::string_view text) { record_.rawQuery_ = copy(text); }
-  void fragment(CodedPart fragment) { record_.fragment_ = decode(fragment); }
+  void user(CodedPart userName, CodedPart password, bool passwordSet);
+  void host(CodedPart host) { record_.fields_.host = decode(host); }
+  void path(CodedPart path) { record_.fields_.path = decode(path); }
+  void pathWriting(PathWriting writing) {
+    record_.fields_.pathWriting = writing;
+  }
+  void rawPath(std::string_view text) {
+    record_.fields_.rawPath = copy(text);
+  }
+  void forceQuery(bool on) { record_.fields_.forceQuery = on; }
+  void rawQuery(std::string_view text) {
+    record_.fields_.rawQuery = copy(text);
+  }
+  void fragment(CodedPart fragment) {
+    record_.fields_.fragment = decode(fragment);
+  }
 
  private:
   URLRecord::Span copy(std::string_view text);
@@ -59,6 +66,6 @@ class URLRecordBuilder {
   URLRecord& record_;
 };
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::urltext::internal
 
 #endif  // LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_

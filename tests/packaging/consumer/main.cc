@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Prints each argument as a normalised URL, or the reason it does not parse.
 #include <cstdio>
+#include <string_view>
 
 #include "linkpeel/urltext/urltext.h"
+
+#ifdef PACKAGE_VERSION
+static_assert(std::string_view(LINKPEEL_VERSION_STRING) == PACKAGE_VERSION,
+              "version.h and the CMake package disagree");
+#endif
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// A view of the CodedText inside a temporary Result dies with it when the
+// text was decoded into a string of its own.
+// expect-error: deleted
+#include <string_view>
+
+#include "linkpeel/urltext/percent.h"
+
+using linkpeel::urltext::Mode;
+using linkpeel::urltext::percentDecode;
+
+int main() {
+#ifdef LINKPEEL_MISUSE
+  std::string_view view = percentDecode("a%41", Mode::kPath).value().view();
+#else
+  auto decoded = percentDecode("a%41", Mode::kPath);
+  std::string_view view = decoded.value().view();
+#endif
+  return view == "aA" ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "linkpeel/urltext/result.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace linkpeel::urltext::internal {
+namespace {
+
+// write(2) straight to the descriptor: the program is about to end, and
+// nothing that could allocate, lock or throw is safe to trust here.
+void writeAll(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+void failResultAccess(std::string_view what, std::string_view detail) noexcept {
+  writeAll("linkpeel::urltext: ");
+  writeAll(what);
+  if (!detail.empty()) {
+    writeAll(": ");
+    writeAll(detail);
+  }
+  writeAll("\n");
+  std::abort();
+}
+
+}  // namespace linkpeel::urltext::internal

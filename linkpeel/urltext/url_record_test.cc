@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// What a record promises beyond parsing: the empty record, copies and moves,
+// and the host divided into its name and port.
+#include "linkpeel/urltext/url_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace linkpeel::urltext {
+namespace {
+
+URLRecord parsed(std::string_view text) {
+  auto r = parseURLText(text);
+  EXPECT_TRUE(r.ok()) << text << ": " << r.error().text();
+  return std::move(r).value_or(URLRecord());
+}
+
+void expectEmpty(const URLRecord& r, std::string_view name) {
+  EXPECT_EQ(r.scheme(), "") << name;
+  EXPECT_EQ(r.opaque(), "") << name;
+  EXPECT_FALSE(r.user().has_value()) << name;
+  EXPECT_EQ(r.host(), "") << name;
+  EXPECT_EQ(r.hostname(), "") << name;
+  EXPECT_EQ(r.port(), "") << name;
+  EXPECT_EQ(r.path(), "") << name;
+  EXPECT_EQ(r.rawPath(), "") << name;
+  EXPECT_FALSE(r.forceQuery()) << name;
+  EXPECT_EQ(r.rawQuery(), "") << name;
+  EXPECT_EQ(r.fragment(), "") << name;
+  EXPECT_EQ(serializeURL(r), "") << name;
+  const CodedText path = escapedPath(r);
+  EXPECT_EQ(path.view(), "") << name;
+}
+
+// Every field set, a long one on the heap, so that a move that left a span
+// behind would read past the emptied buffer (ASan reports that).
+constexpr std::string_view kFull = "ftp://u:p@[::1]:21/a%2Fb?q=1#f";
+
+TEST(URLRecord, DefaultIsTheEmptyRecord) { expectEmpty(URLRecord(), "default"); }
+
+TEST(URLRecord, MovedFromIsTheEmptyRecordAndStaysUsable) {
+  const std::string longPath = "ftp://h/" + std::string(1000, 'x');
+  for (std::string_view text : {kFull, std::string_view(longPath)}) {
+    URLRecord source = parsed(text);
+    URLRecord target = std::move(source);
+    expectEmpty(source, "moved from, constructed");
+    EXPECT_EQ(serializeURL(target), text);
+
+    URLRecord assigned;
+    assigned = std::move(target);
+    expectEmpty(target, "moved from, assigned");
+    EXPECT_EQ(serializeURL(assigned), text);
+
+    // A moved-from record takes new contents like any other.
+    target = parsed("s3://b/k");
+    EXPECT_EQ(target.host(), "b");
+    source = std::move(assigned);
+    EXPECT_EQ(serializeURL(source), text);
+  }
+}
+
+TEST(URLRecord, CopiesAreIndependent) {
+  URLRecord original = parsed(kFull);
+  URLRecord copy = original;
+  original = parsed("s3://b/k");
+  EXPECT_EQ(serializeURL(copy), kFull);
+  EXPECT_EQ(copy.user()->password, "p");
+  URLRecord& self = copy;
+  copy = self;
+  EXPECT_EQ(serializeURL(copy), kFull);
+}
+
+TEST(URLRecord, HostnameAndPort) {
+  const struct {
+    std::string_view in, host, hostname, port;
+  } kCases[] = {
+      {"ftp://h", "h", "h", ""},
+      {"ftp://h:21/", "h:21", "h", "21"},
+      {"ftp://h:/", "h:", "h", ""},
+      {"ftp://:80/", ":80", "", "80"},
+      {"ftp://192.0.2.1:021/", "192.0.2.1:021", "192.0.2.1", "021"},
+      {"ftp://a:b:21/", "a:b:21", "a:b", "21"},  // only the last ":" counts
+      {"ftp://u:p@h:99999/", "h:99999", "h", "99999"},  // no range check
+      {"ftp://[::1]:8080/", "[::1]:8080", "::1", "8080"},
+      {"ftp://[::1]/", "[::1]", "::1", ""},
+      {"ftp://[::1]:/", "[::1]:", "::1", ""},
+      {"ftp://[2001:db8::1]:22", "[2001:db8::1]:22", "2001:db8::1", "22"},
+      {"ssh://[fe80::1%25en0]/", "[fe80::1%en0]", "fe80::1%en0", ""},
+      {"ssh://[fe80::1%25en0]:22/", "[fe80::1%en0]:22", "fe80::1%en0", "22"},
+      {"ssh://[fe80::1%25a]b]:2/", "[fe80::1%a]b]:2", "fe80::1%a]b", "2"},
+      {"ftp://[]/", "[]", "", ""},
+      {"ftp://a]b:7/", "a]b:7", "a]b", "7"},
+      {"ftp://%C3%A9:1/", "\xc3\xa9:1", "\xc3\xa9", "1"},
+      {"ftp:///p", "", "", ""},
+      {"urn:a:b", "", "", ""},  // an opaque part has no host
+  };
+  for (const auto& c : kCases) {
+    const URLRecord r = parsed(c.in);
+    EXPECT_EQ(r.host(), c.host) << c.in;
+    EXPECT_EQ(r.hostname(), c.hostname) << c.in;
+    EXPECT_EQ(r.port(), c.port) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext
