@@ -103,15 +103,24 @@ bool looksLikeAuthority(string_view path) {
          (path.size() == 2 || path[2] != '/');
 }
 
-// A raw path is written back only while it is a valid encoding of the path
-// in the bytes a kept path may hold; anything else would come back changed.
+// Whether serializeURL may write a raw path as it stands.
+bool isKeptEncoding(string_view rawPath) {
+  for (char c : rawPath) {
+    if (!internal::hasClass(static_cast<unsigned char>(c),
+                            internal::kAllowedInEncodedPath)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A raw path is the path as a parsed text wrote it: any bytes but controls
+// and the "?" and "#" that would end it, with valid escapes, decoding to the
+// path.
 PartCheck checkRawPath(string_view rawPath, string_view path) {
   for (char c : rawPath) {
     if (isControlByte(c)) return failure(URLErrorKind::kControlByte);
-    if (!internal::hasClass(static_cast<unsigned char>(c),
-                            internal::kAllowedInEncodedPath)) {
-      return byteFailure(URLErrorKind::kBadCharacter, c);
-    }
+    if (c == '?' || c == '#') return byteFailure(URLErrorKind::kBadCharacter, c);
   }
   if (auto escapes = internal::countEscapes(rawPath, Mode::kPath);
       !escapes.ok()) {
@@ -188,9 +197,12 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
     if (auto s = checkRawPath(rawPath, parts.path); !s.ok()) {
       return Refusal{"rawPath", rawPath, std::move(s).error()};
     }
-    // The canonical encoding is what the parser does not keep.
+    // The canonical encoding is what the parser does not keep, and a raw
+    // path holding bytes that are always escaped (a space, say) is one that
+    // serializeURL never writes back: the record keeps neither, so that what
+    // it writes parses back to the same record.
     const CodedText canonical = percentEncode(parts.path, Mode::kPath);
-    if (canonical.view() == rawPath) rawPath = {};
+    if (canonical.view() == rawPath || !isKeptEncoding(rawPath)) rawPath = {};
   }
   // serializeURL writes a lone "*" path unencoded: text that is "*" alone
   // reads back with no raw path, "*" before a query with the raw path "*".

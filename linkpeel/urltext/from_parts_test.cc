@@ -88,6 +88,13 @@ TEST(FromParts, StoresRawPathAsParsingWould) {
     std::string_view rawPath;
   } kCases[] = {
       {"canonical raw path dropped", {.path = "/a b", .rawPath = "/a%20b"}, ""},
+      // As "http://h/a b" parses: the written path is no encoding that
+      // serializeURL writes back, so the record does not keep it.
+      {"raw path holding a space dropped", {.path = "/a b", .rawPath = "/a b"},
+       ""},
+      {"raw path holding a high byte dropped",
+       {.path = "/\xc3\xa9", .rawPath = "/\xc3\xa9"},
+       ""},
       {"other escapes kept", {.path = "/a b", .rawPath = "/a%20%62"},
        "/a%20%62"},
       {"lone asterisk alone", {.path = "*", .rawPath = "*"}, ""},
@@ -161,8 +168,6 @@ TEST(FromParts, RefusesWhatParsingNeverMakes) {
        R"(build rawPath "/x": raw path does not decode to the path)"},
       {"raw path with a broken escape", {.path = "/a", .rawPath = "/%zz"},
        R"(build rawPath "/%zz": invalid URL escape "%zz")"},
-      {"raw path holding a space", {.path = "/a b", .rawPath = "/a b"},
-       R"(build rawPath "/a b": invalid character " ")"},
       {"raw path holding a query", {.path = "/a?", .rawPath = "/a?"},
        R"(build rawPath "/a?": invalid character "?")"},
       {"raw path in the wrong place", {.host = "h", .path = "/a", .rawPath = "%2Fa"},
