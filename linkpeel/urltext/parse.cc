@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/url_record.h"
 
@@ -85,16 +87,6 @@ Result<CodedPart, URLInnerError> checkHost(string_view host) {
   return CodedPart{host, escapes.value()};
 }
 
-bool isValidUserInfo(string_view userInfo) {
-  for (char c : userInfo) {
-    if (!internal::hasClass(static_cast<unsigned char>(c),
-                            internal::kAllowedInUserInfo)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 Status<URLInnerError> parseAuthority(string_view authority,
                                      URLRecordBuilder& out) {
   const std::size_t at = lastIndexOf(authority, '@');
@@ -104,7 +96,9 @@ Status<URLInnerError> parseAuthority(string_view authority,
   if (at == npos) return Ok();
 
   const string_view userInfo = authority.substr(0, at);
-  if (!isValidUserInfo(userInfo)) return failure(URLErrorKind::kUserInfo);
+  if (!internal::allHaveClass(userInfo, internal::kAllowedInUserInfo)) {
+    return failure(URLErrorKind::kUserInfo);
+  }
   const std::size_t colon = userInfo.find(':');
   const string_view userName = userInfo.substr(0, colon);
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
@@ -119,10 +113,6 @@ Status<URLInnerError> parseAuthority(string_view authority,
   out.user({userName, nameEscapes.value()}, {password, passwordEscapes.value()},
            true);
   return Ok();
-}
-
-bool isUpperHexDigit(char c) {
-  return isASCIIDigit(c) || (c >= 'A' && c <= 'F');
 }
 
 // A path's escapes, and whether percent-encoding its decoding gives it back
@@ -148,17 +138,15 @@ Result<PathScan, URLInnerError> scanPath(string_view text) {
                              internal::kAllowedInEncodedPath);
       return i + 1;
     }
-    if (text.size() - i < 3 || !internal::isHexDigit(text[i + 1]) ||
-        !internal::isHexDigit(text[i + 2])) {
+    if (!internal::isCompleteEscape(text, i)) {
       badEscape = i;
       return npos;
     }
-    const char high = text[i + 1], low = text[i + 2];
-    const auto value = static_cast<unsigned char>(
-        internal::hexValue(high) * 16 + internal::hexValue(low));
-    scan.canonical = scan.canonical &&
-                     internal::hasClass(value, internal::kEncodeInPath) &&
-                     isUpperHexDigit(high) && isUpperHexDigit(low);
+    scan.canonical =
+        scan.canonical &&
+        internal::hasClass(internal::escapedByte(text, i),
+                           internal::kEncodeInPath) &&
+        internal::isUpperCaseEscape(text, i);
     ++scan.escapes;
     return i + 3;
   });
@@ -203,16 +191,12 @@ Status<URLInnerError> parseMainPart(string_view text,
       out.opaque(rest);
       return Ok();
     }
-    const std::size_t colon = rest.find(':');
-    if (colon != npos && rest.substr(0, colon).find('/') == npos) {
+    if (internal::colonInFirstSegment(rest)) {
       return failure(URLErrorKind::kColonInFirstSegment);
     }
   }
 
-  const bool hasAuthority = rest.size() >= 2 && rest[1] == '/' &&
-                            rest[0] == '/' &&
-                            (hasScheme || rest.size() == 2 || rest[2] != '/');
-  if (hasAuthority) {
+  if (internal::beginsAuthority(rest, hasScheme)) {
     const std::size_t slash = rest.find('/', 2);
     auto status =
         parseAuthority(rest.substr(2, slash == npos ? npos : slash - 2), out);

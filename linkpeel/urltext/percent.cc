@@ -4,22 +4,18 @@
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-using internal::hexValue;
-using internal::isHexDigit;
+using internal::escapedByte;
+using internal::isCompleteEscape;
 
 URLInnerError badEscape(std::string_view text, std::size_t at) {
   return {URLErrorKind::kBadEscape, std::string(text.substr(at, 3))};
-}
-
-bool isCompleteEscape(std::string_view text, std::size_t at) {
-  return text.size() - at >= 3 && isHexDigit(text[at + 1]) &&
-         isHexDigit(text[at + 2]);
 }
 
 // Escapes may stand for ASCII in neither a host nor a zone, except "%25";
@@ -27,10 +23,9 @@ bool isCompleteEscape(std::string_view text, std::size_t at) {
 bool escapeAllowedInHost(std::string_view text, std::size_t at, Mode mode) {
   const bool percentSign = text[at + 1] == '2' && text[at + 2] == '5';
   if (percentSign) return true;
-  const unsigned value = hexValue(text[at + 1]) * 16 + hexValue(text[at + 2]);
+  const unsigned char value = escapedByte(text, at);
   if (mode == Mode::kHost) return value >= 0x80;
-  return value == 0x20 ||
-         !mustEncode(static_cast<unsigned char>(value), Mode::kHost);
+  return value == 0x20 || !mustEncode(value, Mode::kHost);
 }
 
 Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
@@ -57,12 +52,7 @@ Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
 
 std::size_t countBytesToEncode(std::string_view text, Mode mode) {
   if (mode == Mode::kPath) return internal::countPathSpecials(text);
-  const std::uint8_t bit = internal::encodeBit(mode);
-  std::size_t count = 0;
-  for (char c : text) {
-    count += internal::hasClass(static_cast<unsigned char>(c), bit);
-  }
-  return count;
+  return internal::countWithClass(text, internal::encodeBit(mode));
 }
 
 char* writeEscape(char* out, unsigned char byte) {
@@ -128,8 +118,7 @@ char* writeDecoded(char* out, std::string_view text) {
   while ((i = text.find('%', start)) != std::string_view::npos) {
     std::memcpy(out, text.data() + start, i - start);
     out += i - start;
-    *out++ =
-        static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    *out++ = static_cast<char>(escapedByte(text, i));
     start = i + 3;
   }
   std::memcpy(out, text.data() + start, text.size() - start);
@@ -143,8 +132,7 @@ bool decodesTo(std::string_view text, std::string_view decoded) {
     char byte = text[i];
     if (byte == '%') {
       if (!isCompleteEscape(text, i)) return false;
-      byte =
-          static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      byte = static_cast<char>(escapedByte(text, i));
       i += 3;
     } else {
       ++i;
