@@ -46,12 +46,37 @@ struct MainPartScan {
   bool controlByte = false;
 };
 
+// Goes on with scan a byte at a time from text[i].
+inline MainPartScan finishMainPartScan(std::string_view text, std::size_t i,
+                                       MainPartScan scan) {
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '#') {
+      scan.hash = i;
+      return scan;
+    }
+    if (byte == '?' && scan.question == std::string_view::npos)
+      scan.question = i;
+    if (byte < 0x20 || byte == 0x7F) {
+      scan.controlByte = true;
+      scan.hash = text.find('#', i + 1);
+      return scan;
+    }
+  }
+  return scan;
+}
+
+// The portable scan, which the fast one must match on every text.
+inline MainPartScan scanMainPartScalar(std::string_view text) {
+  return finishMainPartScan(text, 0, MainPartScan());
+}
+
 inline MainPartScan scanMainPart(std::string_view text) {
   MainPartScan scan;
-  const char* p = text.data();
-  const std::size_t n = text.size();
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const char* p = text.data();
+  const std::size_t n = text.size();
   for (; i + 16 <= n; i += 16) {
     const __m128i bytes = simd::load(p + i);
     const unsigned hash = simd::mask(simd::equals(bytes, '#'));
@@ -76,21 +101,7 @@ inline MainPartScan scanMainPart(std::string_view text) {
     if (hash != 0) return scan;
   }
 #endif
-  for (; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(p[i]);
-    if (byte == '#') {
-      scan.hash = i;
-      return scan;
-    }
-    if (byte == '?' && scan.question == std::string_view::npos)
-      scan.question = i;
-    if (byte < 0x20 || byte == 0x7F) {
-      scan.controlByte = true;
-      scan.hash = text.find('#', i + 1);
-      return scan;
-    }
-  }
-  return scan;
+  return finishMainPartScan(text, i, scan);
 }
 
 #if defined(__SSE2__)
@@ -111,6 +122,20 @@ inline unsigned pathSpecialMask(const char* p) {
 }
 #endif
 
+// Goes on with visitPathSpecials a byte at a time from text[next].
+template <class Visit>
+bool finishPathSpecials(std::string_view text, std::size_t next, Visit visit) {
+  while (next < text.size()) {
+    if (!hasClass(static_cast<unsigned char>(text[next]), kEncodeInPath)) {
+      ++next;
+      continue;
+    }
+    next = visit(next);
+    if (next == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // Calls visit(position) for each byte, left to right, that path mode does
 // not leave literal. visit returns the position to go on from (past the
 // byte, or past an escape), or npos to stop; returns false when it stopped.
@@ -118,11 +143,11 @@ inline unsigned pathSpecialMask(const char* p) {
 // alike cost little per byte.
 template <class Visit>
 bool visitPathSpecials(std::string_view text, Visit visit) {
+  std::size_t next = 0;
+#if defined(__SSE2__)
   constexpr std::size_t kStop = std::string_view::npos;
   const char* p = text.data();
   const std::size_t n = text.size();
-  std::size_t next = 0;
-#if defined(__SSE2__)
   for (std::size_t block = 0; block + 16 <= n; block += 16) {
     if (next >= block + 16) continue;  // an escape reached past this block
     unsigned specials = pathSpecialMask(p + block);
@@ -135,23 +160,21 @@ bool visitPathSpecials(std::string_view text, Visit visit) {
     if (next < block + 16) next = block + 16;
   }
 #endif
-  while (next < n) {
-    if (!hasClass(static_cast<unsigned char>(p[next]), kEncodeInPath)) {
-      ++next;
-      continue;
-    }
-    next = visit(next);
-    if (next == kStop) return false;
-  }
-  return true;
+  return finishPathSpecials(text, next, visit);
+}
+
+// The portable visit, which the fast one must match on every text.
+template <class Visit>
+bool visitPathSpecialsScalar(std::string_view text, Visit visit) {
+  return finishPathSpecials(text, 0, visit);
 }
 
 // The number of bytes path mode does not leave literal.
 inline std::size_t countPathSpecials(std::string_view text) {
-  const char* p = text.data();
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const char* p = text.data();
   for (; i + 16 <= text.size(); i += 16) {
     // Sixteen-bit popcount without the POPCNT instruction.
     unsigned mask = pathSpecialMask(p + i);
@@ -161,10 +184,12 @@ inline std::size_t countPathSpecials(std::string_view text) {
     count += (mask + (mask >> 8)) & 0x1F;
   }
 #endif
-  for (; i < text.size(); ++i) {
-    count += hasClass(static_cast<unsigned char>(p[i]), kEncodeInPath);
-  }
-  return count;
+  return count + countWithClass(text.substr(i), kEncodeInPath);
+}
+
+// The portable count, which the fast one must match on every text.
+inline std::size_t countPathSpecialsScalar(std::string_view text) {
+  return countWithClass(text, kEncodeInPath);
 }
 
 }  // namespace linkpeel::urltext::internal

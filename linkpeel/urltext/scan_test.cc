@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// The block-at-a-time scans against plain byte-at-a-time references, on
+// random texts of every length up to four blocks with each byte that
+// matters placed at every offset: a fault in a fast path (a lane, a mask, a
+// block edge, a read past the end) shows here, where ordinary inputs miss it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linkpeel/urltext/internal/scan.h"
+
+namespace linkpeel::urltext::internal {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kLongest = 64;
+
+// The bytes the scans tell apart, and their neighbours on either side.
+constexpr unsigned char kSpecialBytes[] = {
+    '#',  '?',  '%',  0x00, 0x1F, 0x20, 0x7F, 0x80, 0xFF, '"',  '\\', '{',
+    '*',  '!',  '[',  ']',  '$',  '&',  '+',  ';',  '<',  '=',  '>',  '@',
+    'A',  'Z',  'a',  'z',  '0',  '9',  '^',  '`',  '|',  '}',  '~',  '_',
+    '/',  ':',  '\'', '(',  ')',  ',',  '.',  '-',  0x01, 0x7E, 0xC3, 0x9F};
+
+// A byte path mode leaves as written, spelled out apart from the table.
+bool isPathLiteral(unsigned char c) {
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  const bool digit = c >= '0' && c <= '9';
+  return letter || digit || std::string_view("-._~$&+,/:;=@").find(
+                                static_cast<char>(c)) != npos;
+}
+
+struct NaiveMainPart {
+  std::size_t hash = npos;
+  std::size_t question = npos;
+  bool controlByte = false;
+};
+
+NaiveMainPart naiveMainPart(std::string_view text) {
+  NaiveMainPart scan;
+  scan.hash = text.find('#');
+  const std::string_view before = text.substr(0, scan.hash);
+  scan.question = before.find('?');
+  for (char c : before) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) scan.controlByte = true;
+  }
+  return scan;
+}
+
+// How a visitor moves on from a special byte: past it, past an escape's
+// three bytes, or stopping at the given special.
+enum class Stride { kOne, kEscape, kStopAtThird };
+
+std::vector<std::size_t> naiveVisits(std::string_view text, Stride stride,
+                                     bool& finished) {
+  std::vector<std::size_t> visits;
+  finished = true;
+  for (std::size_t i = 0; i < text.size();) {
+    if (isPathLiteral(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    visits.push_back(i);
+    if (stride == Stride::kStopAtThird && visits.size() == 3) {
+      finished = false;
+      return visits;
+    }
+    i += stride == Stride::kEscape && text[i] == '%' ? 3 : 1;
+  }
+  return visits;
+}
+
+template <class Scan>
+std::vector<std::size_t> visits(Scan scan, std::string_view text,
+                                Stride stride, bool& finished) {
+  std::vector<std::size_t> seen;
+  finished = scan(text, [&](std::size_t at) -> std::size_t {
+    seen.push_back(at);
+    if (stride == Stride::kStopAtThird && seen.size() == 3) return npos;
+    return at + (stride == Stride::kEscape && text[at] == '%' ? 3 : 1);
+  });
+  return seen;
+}
+
+std::string shown(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return "\"" + out + "\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+void expectScansAgree(const std::vector<char>& bytes) {
+  // The text fills its allocation exactly: a read past its end is a fault
+  // the sanitizers see.
+  const std::string_view text(bytes.data(), bytes.size());
+
+  const NaiveMainPart naive = naiveMainPart(text);
+  for (const MainPartScan& scan : {scanMainPart(text), scanMainPartScalar(text)}) {
+    EXPECT_EQ(scan.hash, naive.hash) << shown(text);
+    EXPECT_EQ(scan.controlByte, naive.controlByte) << shown(text);
+    // Once a control byte fails the text, where the "?" is does not matter.
+    if (!naive.controlByte) {
+      EXPECT_EQ(scan.question, naive.question) << shown(text);
+    }
+  }
+
+  std::size_t naiveCount = 0;
+  for (char c : text) naiveCount += !isPathLiteral(static_cast<unsigned char>(c));
+  EXPECT_EQ(countPathSpecials(text), naiveCount) << shown(text);
+  EXPECT_EQ(countPathSpecialsScalar(text), naiveCount) << shown(text);
+
+  for (Stride stride : {Stride::kOne, Stride::kEscape, Stride::kStopAtThird}) {
+    bool naiveFinished = false, fastFinished = false, scalarFinished = false;
+    const auto expected = naiveVisits(text, stride, naiveFinished);
+    const auto fast = visits(
+        [](std::string_view t, auto visit) { return visitPathSpecials(t, visit); },
+        text, stride, fastFinished);
+    const auto scalar = visits(
+        [](std::string_view t, auto visit) {
+          return visitPathSpecialsScalar(t, visit);
+        },
+        text, stride, scalarFinished);
+    const int strideNumber = static_cast<int>(stride);
+    EXPECT_EQ(fast, expected) << shown(text) << ", stride " << strideNumber;
+    EXPECT_EQ(scalar, expected) << shown(text) << ", stride " << strideNumber;
+    EXPECT_EQ(fastFinished, naiveFinished) << shown(text);
+    EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
+  }
+}
+
+// Texts of literal path bytes, the commonest case, to place bytes into.
+std::vector<char> plainText(std::mt19937& random, std::size_t size) {
+  constexpr std::string_view kPlain =
+      "abcxyzABCXYZ0189-._~$&+,/:;=@";
+  std::uniform_int_distribution<std::size_t> pick(0, kPlain.size() - 1);
+  std::vector<char> text(size);
+  for (char& c : text) c = kPlain[pick(random)];
+  return text;
+}
+
+TEST(ScanTest, EachSpecialByteAtEveryOffset) {
+  std::mt19937 random(20261220);
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    const std::vector<char> base = plainText(random, size);
+    expectScansAgree(base);
+    for (unsigned char special : kSpecialBytes) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::vector<char> text = base;
+        text[at] = static_cast<char>(special);
+        expectScansAgree(text);
+      }
+    }
+    if (HasFailure()) return;  // one length's faults say enough
+  }
+}
+
+// Pairs of bytes that interact: a "?" or a control byte before or after a
+// "#", escapes running over a block's edge.
+TEST(ScanTest, PairsOfSpecialBytesAtEveryOffset) {
+  constexpr unsigned char kPairBytes[] = {'#', '?', '%', 0x00, 0x80};
+  std::mt19937 random(7);
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    const std::vector<char> base = plainText(random, size);
+    for (unsigned char first : kPairBytes) {
+      for (unsigned char second : kPairBytes) {
+        for (std::size_t i = 0; i < size; ++i) {
+          // Neighbours, and the same lane of the next block.
+          for (std::size_t j : {i + 1, i + 2, i + 3, i + 16}) {
+            if (j >= size) continue;
+            std::vector<char> text = base;
+            text[i] = static_cast<char>(first);
+            text[j] = static_cast<char>(second);
+            expectScansAgree(text);
+          }
+        }
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(ScanTest, RandomBytes) {
+  std::mt19937 random(12);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<std::size_t> special(0,
+                                                     std::size(kSpecialBytes) - 1);
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<char> text = plainText(random, size);
+      // From a few changed bytes to every byte random.
+      const std::size_t changes = round % 8 == 0 ? size : round % 5;
+      for (std::size_t k = 0; k < changes && size > 0; ++k) {
+        const std::size_t at = static_cast<std::size_t>(byte(random)) % size;
+        text[at] = static_cast<char>(round % 2 ? byte(random)
+                                               : kSpecialBytes[special(random)]);
+      }
+      expectScansAgree(text);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext::internal
