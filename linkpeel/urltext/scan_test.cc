@@ -5,7 +5,9 @@
 // block edge, a read past the end) shows here, where ordinary inputs miss it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -38,6 +40,7 @@ struct NaiveMainPart {
   std::size_t hash = npos;
   std::size_t question = npos;
   bool controlByte = false;
+  bool percent = false;
 };
 
 NaiveMainPart naiveMainPart(std::string_view text) {
@@ -45,6 +48,7 @@ NaiveMainPart naiveMainPart(std::string_view text) {
   scan.hash = text.find('#');
   const std::string_view before = text.substr(0, scan.hash);
   scan.question = before.find('?');
+  scan.percent = before.find('%') != npos;
   for (char c : before) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) scan.controlByte = true;
@@ -103,6 +107,50 @@ std::string shown(std::string_view text) {
   return "\"" + out + "\" (" + std::to_string(text.size()) + " bytes)";
 }
 
+// A byte a host may not hold as written, spelled out apart from the table.
+bool isRefusedInHost(unsigned char c) {
+  return c < 0x21 || c == 0x7F ||
+         (c < 0x80 && std::string_view("#%/?@\\^`{|}").find(
+                          static_cast<char>(c)) != npos);
+}
+
+// The scans of padded text read past its end: the padding holds the bytes
+// they look for, so a lane that is not masked off shows.
+void expectPaddedScansAgree(std::string_view text) {
+  constexpr char kPadding[16] = {'/', '@', ':', '#', '%', 0x00, '\xff', '?',
+                                 '{', ' ', '/', '@', ':', 0x7F, '[', '"'};
+  std::vector<char> padded(text.begin(), text.end());
+  padded.insert(padded.end(), std::begin(kPadding), std::end(kPadding));
+  const std::string_view inPadded(padded.data(), text.size());
+
+  std::size_t firstRefused = npos;
+  bool high = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    high = high || byte >= 0x80;
+    if (isRefusedInHost(byte) && firstRefused == npos) firstRefused = i;
+  }
+  for (const HostBytes& found :
+       {scanHostBytesPadded(inPadded), scanHostBytesScalar(text)}) {
+    EXPECT_EQ(found.firstRefused, firstRefused) << shown(text);
+    EXPECT_EQ(found.high, high) << shown(text);
+  }
+
+  const std::size_t end = std::min(text.find('/'), text.size());
+  const std::string_view authority = text.substr(0, end);
+  for (const AuthorityScan& found :
+       {scanAuthorityPadded(inPadded), scanAuthorityScalar(text)}) {
+    EXPECT_EQ(found.end, end) << shown(text);
+    EXPECT_EQ(found.lastAt, authority.rfind('@')) << shown(text);
+    EXPECT_EQ(found.lastColon, authority.rfind(':')) << shown(text);
+  }
+
+  bool special = false;
+  for (char c : text) special = special || !isPathLiteral(static_cast<unsigned char>(c));
+  EXPECT_EQ(hasPathSpecialPadded(inPadded), special) << shown(text);
+  EXPECT_EQ(hasPathSpecialScalar(text), special) << shown(text);
+}
+
 void expectScansAgree(const std::vector<char>& bytes) {
   // The text fills its allocation exactly: a read past its end is a fault
   // the sanitizers see.
@@ -115,6 +163,7 @@ void expectScansAgree(const std::vector<char>& bytes) {
     // Once a control byte fails the text, where the "?" is does not matter.
     if (!naive.controlByte) {
       EXPECT_EQ(scan.question, naive.question) << shown(text);
+      EXPECT_EQ(scan.percent, naive.percent) << shown(text);
     }
   }
 
@@ -140,6 +189,7 @@ void expectScansAgree(const std::vector<char>& bytes) {
     EXPECT_EQ(fastFinished, naiveFinished) << shown(text);
     EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
   }
+  expectPaddedScansAgree(text);
 }
 
 // Texts of literal path bytes, the commonest case, to place bytes into.

@@ -122,6 +122,10 @@ CodedText escapedPath(const URLRecord& record) {
 }
 
 void appendSerializedURL(std::string& out, const URLRecord& record) {
+  if (const auto text = internal::RecordAccess::serialized(record)) {
+    out.append(*text);
+    return;
+  }
   const std::size_t start = out.size();
   out.reserve(start + sizeWithoutEscapes(record));
   if (!record.scheme().empty()) {
@@ -150,6 +154,9 @@ void appendSerializedURL(std::string& out, const URLRecord& record) {
 }
 
 std::string serializeURL(const URLRecord& record) {
+  if (const auto text = internal::RecordAccess::serialized(record)) {
+    return std::string(*text);
+  }
   std::string out;
   appendSerializedURL(out, record);
   return out;

@@ -1,12 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_record.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
 
 namespace linkpeel::urltext {
 
+std::string_view URLRecordBuilder::keepWhole(std::string_view text) {
+  whole_ = record_.text_.extend(text.size() + kPadding);
+  if (!text.empty()) std::memcpy(whole_, text.data(), text.size());
+  std::memset(whole_ + text.size(), 0, kPadding);
+  record_.text_.commit(text.size());
+  wholeSize_ = text.size();
+  return {whole_, wholeSize_};
+}
+
 URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
+  // As addresses: the part may lie in another buffer altogether.
+  const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+  const auto start = reinterpret_cast<std::uintptr_t>(whole_);
+  if (whole_ && at >= start && at + text.size() <= start + wholeSize_) {
+    return {static_cast<std::size_t>(at - start), text.size()};
+  }
   URLRecord::Span span{record_.text_.size(), text.size()};
   record_.text_.append(text);
   return span;
@@ -21,12 +39,13 @@ URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
 }
 
 void URLRecordBuilder::scheme(std::string_view written) {
-  URLRecord::Span span{record_.text_.size(), written.size()};
-  char* out = record_.text_.extend(written.size());
+  const bool inWhole = whole_ && written.data() == whole_;
+  URLRecord::Span span{inWhole ? 0 : record_.text_.size(), written.size()};
+  char* out = inWhole ? whole_ : record_.text_.extend(written.size());
   for (char c : written) {
     *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
-  record_.text_.commit(written.size());
+  if (!inWhole) record_.text_.commit(written.size());
   record_.scheme_ = span;
 }
 

@@ -107,6 +107,9 @@ class URLRecord {
   bool forceQuery_ = false;
   // How serializeURL writes the path, when the parser already knows.
   internal::PathWriting pathWriting_ = internal::PathWriting::kUnknown;
+  // text_ as a whole is what serializeURL writes: the parser found the text
+  // already in normal form and kept the fields as spans of one copy of it.
+  bool textIsSerialized_ = false;
 };
 
 // Parses one URL reference. The text is taken as it is (nothing is trimmed)

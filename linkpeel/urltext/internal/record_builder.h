@@ -6,6 +6,7 @@
 #define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "linkpeel/urltext/url_record.h"
@@ -24,6 +25,11 @@ namespace internal {
 struct RecordAccess {
   static PathWriting pathWriting(const URLRecord& record) {
     return record.pathWriting_;
+  }
+  // The record's serialization when the parser already holds it.
+  static std::optional<std::string_view> serialized(const URLRecord& record) {
+    if (!record.textIsSerialized_) return std::nullopt;
+    return record.text_.view();
   }
 };
 }  // namespace internal
@@ -52,11 +58,21 @@ class URLRecordBuilder {
   void rawQuery(std::string_view text) { record_.rawQuery_ = copy(text); }
   void fragment(CodedPart fragment) { record_.fragment_ = decode(fragment); }
 
+  // Copies text whole, followed by kPadding zero bytes that scans may read
+  // sixteen at a time, and returns the copy. Parts of the copy given later
+  // without escapes become spans of it rather than copies. Call first.
+  static constexpr std::size_t kPadding = 16;
+  std::string_view keepWhole(std::string_view text);
+  // The copy is, as it stands, what serializeURL writes.
+  void wholeIsSerialized() { record_.textIsSerialized_ = true; }
+
  private:
   URLRecord::Span copy(std::string_view text);
   URLRecord::Span decode(CodedPart part);
 
   URLRecord& record_;
+  char* whole_ = nullptr;  // the copy keepWhole made, when it did
+  std::size_t wholeSize_ = 0;
 };
 
 }  // namespace linkpeel::urltext

@@ -39,11 +39,14 @@ inline unsigned mask(__m128i bytes) {
 #endif
 
 // What one pass over a URL finds before its first "#": where that "#" and
-// the first "?" are, and whether a byte below 0x20 or 0x7F comes first.
+// the first "?" are, whether a byte below 0x20 or 0x7F comes first, and
+// whether a "%" does. Once a control byte is found the text fails, and
+// question and percent may then also count bytes after it.
 struct MainPartScan {
   std::size_t hash = std::string_view::npos;
   std::size_t question = std::string_view::npos;
   bool controlByte = false;
+  bool percent = false;
 };
 
 // Goes on with scan a byte at a time from text[i].
@@ -57,6 +60,7 @@ inline MainPartScan finishMainPartScan(std::string_view text, std::size_t i,
     }
     if (byte == '?' && scan.question == std::string_view::npos)
       scan.question = i;
+    scan.percent = scan.percent || byte == '%';
     if (byte < 0x20 || byte == 0x7F) {
       scan.controlByte = true;
       scan.hash = text.find('#', i + 1);
@@ -71,37 +75,59 @@ inline MainPartScan scanMainPartScalar(std::string_view text) {
   return finishMainPartScan(text, 0, MainPartScan());
 }
 
-inline MainPartScan scanMainPart(std::string_view text) {
-  MainPartScan scan;
-  std::size_t i = 0;
 #if defined(__SSE2__)
-  const char* p = text.data();
+namespace simd {
+// The bytes of the block at p that scanMainPart looks for; bit k stands
+// for byte k. For a last block that overlaps bytes already scanned, skip
+// drops the first skip bits.
+struct MainPartBits {
+  unsigned hash, question, control, percent;
+};
+inline MainPartBits mainPartBits(const char* p, unsigned skip) {
+  const __m128i bytes = load(p);
+  const __m128i low =
+      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  return {mask(equals(bytes, '#')) >> skip, mask(equals(bytes, '?')) >> skip,
+          mask(_mm_or_si128(low, equals(bytes, 0x7F))) >> skip,
+          mask(equals(bytes, '%')) >> skip};
+}
+}  // namespace simd
+#endif
+
+// Sixteen bytes at a time; a text of sixteen bytes or more ends with one
+// block that overlaps the one before, so that no byte is read outside it.
+inline MainPartScan scanMainPart(std::string_view text) {
+#if defined(__SSE2__)
   const std::size_t n = text.size();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = simd::load(p + i);
-    const unsigned hash = simd::mask(simd::equals(bytes, '#'));
-    const __m128i low =
-        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    unsigned control = simd::mask(_mm_or_si128(low, simd::equals(bytes, 0x7F)));
-    unsigned question = simd::mask(simd::equals(bytes, '?'));
-    if (hash != 0) {
-      const unsigned before = (hash & (0u - hash)) - 1;  // bits below the "#"
-      control &= before;
-      question &= before;
-      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(hash));
+  if (n < 16) return scanMainPartScalar(text);
+  MainPartScan scan;
+  for (std::size_t i = 0; i < n; i += 16) {
+    const std::size_t at = i + 16 <= n ? i : n - 16;
+    simd::MainPartBits bits =
+        simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
+    if (bits.hash != 0) {
+      // bits below the "#"
+      const unsigned before = (bits.hash & (0u - bits.hash)) - 1;
+      bits.control &= before;
+      bits.question &= before;
+      bits.percent &= before;
+      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(bits.hash));
     }
-    if (question != 0 && scan.question == std::string_view::npos) {
-      scan.question = i + static_cast<std::size_t>(__builtin_ctz(question));
+    scan.percent = scan.percent || bits.percent != 0;
+    if (bits.question != 0 && scan.question == std::string_view::npos) {
+      scan.question = i + static_cast<std::size_t>(__builtin_ctz(bits.question));
     }
-    if (control != 0) {
+    if (bits.control != 0) {
       scan.controlByte = true;
-      if (hash == 0) scan.hash = text.find('#', i + 16);
+      if (bits.hash == 0) scan.hash = text.find('#', i + 16);
       return scan;
     }
-    if (hash != 0) return scan;
+    if (bits.hash != 0) return scan;
   }
+  return scan;
+#else
+  return scanMainPartScalar(text);
 #endif
-  return finishMainPartScan(text, i, scan);
 }
 
 #if defined(__SSE2__)
@@ -190,6 +216,141 @@ inline std::size_t countPathSpecials(std::string_view text) {
 // The portable count, which the fast one must match on every text.
 inline std::size_t countPathSpecialsScalar(std::string_view text) {
   return countWithClass(text, kEncodeInPath);
+}
+
+// ---- Scans of padded text. These may read up to fifteen bytes past the end
+// of text, which must be readable memory (URLRecordBuilder::keepWhole pads
+// the copy the parser reads); what lies there never changes their answer.
+
+#if defined(__SSE2__)
+namespace simd {
+// Bits for the bytes of a block at p that still belong to text[at, size).
+inline unsigned validBits(std::size_t at, std::size_t size) {
+  return size - at >= 16 ? 0xFFFFu : (1u << (size - at)) - 1;
+}
+inline unsigned highestBit(unsigned mask) {
+  return 31u - static_cast<unsigned>(__builtin_clz(mask));
+}
+}  // namespace simd
+#endif
+
+// Whether any byte of text is one path mode does not leave literal.
+inline bool hasPathSpecialScalar(std::string_view text) {
+  for (char c : text) {
+    if (hasClass(static_cast<unsigned char>(c), kEncodeInPath)) return true;
+  }
+  return false;
+}
+
+inline bool hasPathSpecialPadded(std::string_view text) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    if (pathSpecialMask(text.data() + i) & simd::validBits(i, text.size())) {
+      return true;
+    }
+  }
+  return false;
+#else
+  return hasPathSpecialScalar(text);
+#endif
+}
+
+// What a host's bytes hold: the first ASCII byte host mode encodes (which
+// a host may not hold as written), and whether any byte is 0x80 or above.
+struct HostBytes {
+  std::size_t firstRefused = std::string_view::npos;
+  bool high = false;
+};
+
+inline HostBytes scanHostBytesScalar(std::string_view host) {
+  HostBytes found;
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(host[i]);
+    if (byte >= 0x80) {
+      found.high = true;
+    } else if (hasClass(byte, kEncodeInHost) &&
+               found.firstRefused == std::string_view::npos) {
+      found.firstRefused = i;
+    }
+  }
+  return found;
+}
+
+inline HostBytes scanHostBytesPadded(std::string_view host) {
+#if defined(__SSE2__)
+  HostBytes found;
+  for (std::size_t i = 0; i < host.size(); i += 16) {
+    const __m128i b = simd::load(host.data() + i);
+    const unsigned valid = simd::validBits(i, host.size());
+    const unsigned high = simd::mask(b) & valid;
+    // Signed: below "!" are the control bytes, the space and, negative,
+    // the high bytes, which high takes out again.
+    __m128i refused = _mm_cmplt_epi8(b, _mm_set1_epi8(0x21));
+    refused = _mm_or_si128(refused, simd::inRange(b, '{', '}'));
+    refused = _mm_or_si128(refused, simd::inRange(b, '?', '@'));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, 0x7F), simd::equals(b, '#')));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, '%'), simd::equals(b, '/')));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, '\\'), simd::equals(b, '^')));
+    refused = _mm_or_si128(refused, simd::equals(b, '`'));
+    const unsigned refusedBits = simd::mask(refused) & valid & ~high;
+    found.high = found.high || high != 0;
+    if (refusedBits != 0 && found.firstRefused == std::string_view::npos) {
+      found.firstRefused =
+          i + static_cast<std::size_t>(__builtin_ctz(refusedBits));
+    }
+  }
+  return found;
+#else
+  return scanHostBytesScalar(host);
+#endif
+}
+
+// Where the authority that starts text ends (its first "/", or the end of
+// text), and its last "@" and last ":", when it has them.
+struct AuthorityScan {
+  std::size_t end = 0;
+  std::size_t lastAt = std::string_view::npos;
+  std::size_t lastColon = std::string_view::npos;
+};
+
+inline AuthorityScan scanAuthorityScalar(std::string_view text) {
+  AuthorityScan scan;
+  for (; scan.end < text.size() && text[scan.end] != '/'; ++scan.end) {
+    if (text[scan.end] == '@') scan.lastAt = scan.end;
+    if (text[scan.end] == ':') scan.lastColon = scan.end;
+  }
+  return scan;
+}
+
+inline AuthorityScan scanAuthorityPadded(std::string_view text) {
+#if defined(__SSE2__)
+  AuthorityScan scan;
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const __m128i b = simd::load(text.data() + i);
+    const unsigned valid = simd::validBits(i, text.size());
+    const unsigned slash = simd::mask(simd::equals(b, '/')) & valid;
+    unsigned at = simd::mask(simd::equals(b, '@')) & valid;
+    unsigned colon = simd::mask(simd::equals(b, ':')) & valid;
+    if (slash != 0) {
+      const unsigned before = (slash & (0u - slash)) - 1;
+      at &= before;
+      colon &= before;
+    }
+    if (at != 0) scan.lastAt = i + simd::highestBit(at);
+    if (colon != 0) scan.lastColon = i + simd::highestBit(colon);
+    if (slash != 0) {
+      scan.end = i + static_cast<std::size_t>(__builtin_ctz(slash));
+      return scan;
+    }
+  }
+  scan.end = text.size();
+  return scan;
+#else
+  return scanAuthorityScalar(text);
+#endif
 }
 
 }  // namespace linkpeel::urltext::internal
