@@ -26,22 +26,20 @@ URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
 bool isASCIILetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the scheme before its ":", or 0 when the text has none.
+// The length of the scheme before its ":", or 0 when the text has none;
+// text lies in the padded copy.
 Result<std::size_t, URLInnerError> schemeLength(string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (isASCIILetter(c)) continue;
-    if (isASCIIDigit(c) || c == '+' || c == '-' || c == '.') {
-      if (i == 0) return std::size_t{0};
-      continue;
+  std::size_t i = internal::leadingSchemeBytesPadded(text);
+  if (i > 0 && !isASCIILetter(text[0])) return std::size_t{0};
+  if (i == 16) {  // a long scheme, or none
+    while (i < text.size() && internal::leadingSchemeBytesScalar(
+                                  text.substr(i, 1)) == 1) {
+      ++i;
     }
-    if (c == ':') {
-      if (i == 0) return failure(URLErrorKind::kMissingScheme);
-      return i;
-    }
-    return std::size_t{0};
   }
-  return std::size_t{0};
+  if (i == text.size() || text[i] != ':') return std::size_t{0};
+  if (i == 0) return failure(URLErrorKind::kMissingScheme);
+  return i;
 }
 
 // An empty port passes; otherwise ":" and ASCII digits only.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <iterator>
 #include <random>
@@ -143,6 +144,30 @@ void expectPaddedScansAgree(std::string_view text) {
     EXPECT_EQ(found.end, end) << shown(text);
     EXPECT_EQ(found.lastAt, authority.rfind('@')) << shown(text);
     EXPECT_EQ(found.lastColon, authority.rfind(':')) << shown(text);
+  }
+
+  std::size_t schemeBytes = 0;
+  while (schemeBytes < text.size() && schemeBytes < 16 &&
+         (std::isalnum(static_cast<unsigned char>(text[schemeBytes])) ||
+          std::string_view("+-.").find(text[schemeBytes]) != npos)) {
+    ++schemeBytes;
+  }
+  EXPECT_EQ(leadingSchemeBytesPadded(inPadded), schemeBytes) << shown(text);
+  EXPECT_EQ(leadingSchemeBytesScalar(text), schemeBytes) << shown(text);
+
+  for (std::size_t size : {text.size(), text.size() / 2}) {
+    std::string expected(text);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (expected[i] >= 'A' && expected[i] <= 'Z') expected[i] += 32;
+    }
+    std::vector<char> lowered = padded;
+    lowerCaseInPadded(lowered.data(), size);
+    EXPECT_EQ(std::string_view(lowered.data(), text.size()), expected)
+        << shown(text) << ", " << size << " bytes";
+    EXPECT_TRUE(std::equal(lowered.begin() + static_cast<long>(text.size()),
+                           lowered.end(),
+                           padded.begin() + static_cast<long>(text.size())))
+        << shown(text) << ": the padding changed";
   }
 
   bool special = false;

@@ -6,6 +6,7 @@
 
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext {
 
@@ -18,20 +19,13 @@ std::string_view URLRecordBuilder::keepWhole(std::string_view text) {
   return {whole_, wholeSize_};
 }
 
-URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
-  // As addresses: the part may lie in another buffer altogether.
-  const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-  const auto start = reinterpret_cast<std::uintptr_t>(whole_);
-  if (whole_ && at >= start && at + text.size() <= start + wholeSize_) {
-    return {static_cast<std::size_t>(at - start), text.size()};
-  }
+URLRecord::Span URLRecordBuilder::append(std::string_view text) {
   URLRecord::Span span{record_.text_.size(), text.size()};
   record_.text_.append(text);
   return span;
 }
 
-URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
-  if (part.escapes == 0) return copy(part.written);
+URLRecord::Span URLRecordBuilder::appendDecoded(CodedPart part) {
   URLRecord::Span span{record_.text_.size(), part.decodedSize()};
   internal::writeDecoded(record_.text_.extend(span.size), part.written);
   record_.text_.commit(span.size);
@@ -39,13 +33,17 @@ URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
 }
 
 void URLRecordBuilder::scheme(std::string_view written) {
-  const bool inWhole = whole_ && written.data() == whole_;
-  URLRecord::Span span{inWhole ? 0 : record_.text_.size(), written.size()};
-  char* out = inWhole ? whole_ : record_.text_.extend(written.size());
+  if (whole_ && written.data() == whole_) {
+    internal::lowerCaseInPadded(whole_, written.size());
+    record_.scheme_ = {0, written.size()};
+    return;
+  }
+  URLRecord::Span span{record_.text_.size(), written.size()};
+  char* out = record_.text_.extend(written.size());
   for (char c : written) {
     *out++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
-  if (!inWhole) record_.text_.commit(written.size());
+  record_.text_.commit(written.size());
   record_.scheme_ = span;
 }
 

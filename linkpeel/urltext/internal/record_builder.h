@@ -6,6 +6,7 @@
 #define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -67,8 +68,20 @@ class URLRecordBuilder {
   void wholeIsSerialized() { record_.textIsSerialized_ = true; }
 
  private:
-  URLRecord::Span copy(std::string_view text);
-  URLRecord::Span decode(CodedPart part);
+  // A part of the copy is a span of it; anything else is appended.
+  URLRecord::Span copy(std::string_view text) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text.data()) -
+                              reinterpret_cast<std::uintptr_t>(whole_);
+    if (whole_ && at <= wholeSize_ && text.size() <= wholeSize_ - at) {
+      return {static_cast<std::size_t>(at), text.size()};
+    }
+    return append(text);
+  }
+  URLRecord::Span decode(CodedPart part) {
+    return part.escapes == 0 ? copy(part.written) : appendDecoded(part);
+  }
+  URLRecord::Span append(std::string_view text);
+  URLRecord::Span appendDecoded(CodedPart part);
 
   URLRecord& record_;
   char* whole_ = nullptr;  // the copy keepWhole made, when it did

@@ -353,6 +353,64 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 #endif
 }
 
+// The number of bytes at the start of text that may stand in a scheme
+// (ASCII letters, digits, "+", "-", "."), counting no further than
+// sixteen.
+inline std::size_t leadingSchemeBytesScalar(std::string_view text) {
+  std::size_t i = 0;
+  for (; i < text.size() && i < 16; ++i) {
+    const char c = text[i];
+    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
+        c != '.') {
+      break;
+    }
+  }
+  return i;
+}
+
+inline std::size_t leadingSchemeBytesPadded(std::string_view text) {
+#if defined(__SSE2__)
+  const __m128i b = simd::load(text.data());
+  // "+", "-" and "." with the digits: "+,-./0-9" less "," and "/".
+  __m128i allowed = simd::inRange(b, '+', '9');
+  allowed = _mm_andnot_si128(
+      _mm_or_si128(simd::equals(b, ','), simd::equals(b, '/')), allowed);
+  allowed = _mm_or_si128(allowed, simd::inRange(b, 'A', 'Z'));
+  allowed = _mm_or_si128(allowed, simd::inRange(b, 'a', 'z'));
+  const unsigned stop =
+      (~simd::mask(allowed) & simd::validBits(0, text.size())) |
+      (text.size() < 16 ? 1u << text.size() : 0x10000u);
+  return static_cast<std::size_t>(__builtin_ctz(stop));
+#else
+  return leadingSchemeBytesScalar(text);
+#endif
+}
+
+// Lower-cases the ASCII letters of the size bytes at p, which must be
+// followed by padding when size is below sixteen.
+inline void lowerCaseInPaddedScalar(char* p, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] + 32);
+  }
+}
+
+inline void lowerCaseInPadded(char* p, std::size_t size) {
+#if defined(__SSE2__)
+  if (size > 16) return lowerCaseInPaddedScalar(p, size);
+  const __m128i b = simd::load(p);
+  const __m128i index =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i inside =
+      _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size)));
+  const __m128i upper = _mm_and_si128(simd::inRange(b, 'A', 'Z'), inside);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_or_si128(b, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
+#else
+  lowerCaseInPaddedScalar(p, size);
+#endif
+}
+
 }  // namespace linkpeel::urltext::internal
 
 #endif  // LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
