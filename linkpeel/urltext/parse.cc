@@ -175,45 +175,15 @@ AuthorityParts findAuthority(string_view rest) {
   return parts;
 }
 
-// A path's escapes, and whether percent-encoding its decoding gives it back
-// byte for byte (then its written form need not be kept): every literal
-// byte must be one that is never encoded, and every escape must stand for
-// a byte that is, in upper-case hex.
-struct PathScan {
-  std::size_t escapes = 0;
-  bool canonical = true;
-  // Only bytes that a kept written path may hold.
-  bool validEncoding = true;
-};
-
-Result<PathScan, URLInnerError> scanPath(string_view text) {
-  PathScan scan;
-  std::size_t badEscape = npos;
-  internal::visitPathSpecials(text, [&](std::size_t i) -> std::size_t {
-    if (text[i] != '%') {
-      scan.canonical = false;
-      scan.validEncoding =
-          scan.validEncoding &&
-          internal::hasClass(static_cast<unsigned char>(text[i]),
-                             internal::kAllowedInEncodedPath);
-      return i + 1;
-    }
-    if (!internal::isCompleteEscape(text, i)) {
-      badEscape = i;
-      return npos;
-    }
-    scan.canonical =
-        scan.canonical &&
-        internal::hasClass(internal::escapedByte(text, i),
-                           internal::kEncodeInPath) &&
-        internal::isUpperCaseEscape(text, i);
-    ++scan.escapes;
-    return i + 3;
-  });
-  if (badEscape != npos) {
-    return failure(URLErrorKind::kBadEscape, text.substr(badEscape, 3));
-  }
-  return scan;
+// A path's escapes and how it may be written back (see PathBytes); text
+// lies in the padded copy.
+Result<internal::PathBytes, URLInnerError> scanPath(string_view text) {
+  const internal::PathBytes found = internal::scanPathBytesPadded(text);
+  if (!found.badEscape) return found;
+  // Every "%" begins an escape or is the fault; the first that is not.
+  std::size_t at = text.find('%');
+  while (internal::isCompleteEscape(text, at)) at = text.find('%', at + 3);
+  return failure(URLErrorKind::kBadEscape, text.substr(at, 3));
 }
 
 // text is the part before the first "#" in the padded copy, which scan
@@ -274,7 +244,7 @@ Status<URLInnerError> parseMainPart(string_view text,
     rest = rest.substr(2 + authority.text.size());
   }
 
-  if (!internal::hasPathSpecialPadded(rest)) {
+  if (!internal::hasPathSpecialPadded(rest)) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
     // Written back as it stands only after a scheme and an authority.
@@ -283,12 +253,14 @@ Status<URLInnerError> parseMainPart(string_view text,
   }
   auto path = scanPath(rest);
   if (!path.ok()) return std::move(path).error();
-  out.path({rest, path.value().escapes});
   if (path.value().canonical) {
+    // Its written form is not kept, so it may be decoded where it stands.
+    out.pathDecodedInPlace({rest, path.value().escapes});
     if (path.value().escapes == 0) {
       out.pathWriting(internal::PathWriting::kPath);
     }
   } else {
+    out.path({rest, path.value().escapes});
     out.rawPath(rest);
     if (path.value().validEncoding) {
       out.pathWriting(internal::PathWriting::kRawPath);
@@ -314,11 +286,13 @@ Result<URLRecord, URLParseError> parseURLText(string_view text) {
       !scan.controlByte && !scan.percent &&
       (hash == npos ||
        std::memchr(text.data() + hash, '%', text.size() - hash) == nullptr);
-  // Decoded parts are never longer than the text; without escapes, every
-  // part is a span of the copy.
-  URLRecordBuilder out(result.value(), 2 * text.size() -
-                                           (noEscapes ? text.size() : 0) +
-                                           URLRecordBuilder::kPadding);
+  // Decoded parts are never longer than the text, and the last is written
+  // with room for a block past it; without escapes, every part is a span
+  // of the copy.
+  constexpr std::size_t kPadding = URLRecordBuilder::kPadding;
+  URLRecordBuilder out(result.value(), noEscapes
+                                           ? text.size() + kPadding
+                                           : 2 * (text.size() + kPadding));
   const string_view source = out.keepWhole(text);
   bool normal = false;
   if (auto status =

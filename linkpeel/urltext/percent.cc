@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/percent.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
@@ -123,6 +124,55 @@ char* writeDecoded(char* out, std::string_view text) {
   }
   std::memcpy(out, text.data() + start, text.size() - start);
   return out + (text.size() - start);
+}
+
+char* decodeInPlace(char* text, std::size_t size) {
+  if (size == 0) return text;
+  const char* in = text;
+  const char* const end = text + size;
+  char* out = text;
+  while (const void* found = std::memchr(in, '%', static_cast<std::size_t>(end - in))) {
+    const auto* percent = static_cast<const char*>(found);
+    const auto run = static_cast<std::size_t>(percent - in);
+    std::memmove(out, in, run);  // out never passes in
+    out += run;
+    *out++ = static_cast<char>(
+        escapedByte(std::string_view(percent, 3), 0));
+    in = percent + 3;
+  }
+  std::memmove(out, in, static_cast<std::size_t>(end - in));
+  return out + (end - in);
+}
+
+// Copies whole blocks up to the next "%" (the bytes after it are written
+// over), so the cost is per block and per escape rather than per run.
+char* writeDecodedPadded(char* out, std::string_view text) {
+#if defined(__SSE2__)
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const unsigned percent =
+        static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('%')))) &
+        simd::validBits(i, text.size());
+    if (percent == 0) {
+      const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
+      out += copied;
+      i += copied;
+      continue;
+    }
+    const auto literal = static_cast<std::size_t>(__builtin_ctz(percent));
+    out += literal;
+    i += literal;
+    *out++ = static_cast<char>(escapedByte(text, i));
+    i += 3;
+  }
+  return out;
+#else
+  return writeDecoded(out, text);
+#endif
 }
 
 bool decodesTo(std::string_view text, std::string_view decoded) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext::internal {
@@ -115,6 +116,49 @@ bool isRefusedInHost(unsigned char c) {
                           static_cast<char>(c)) != npos);
 }
 
+// A path's bytes, read plainly: what scanPathBytes must find.
+PathBytes naivePathBytes(std::string_view text) {
+  PathBytes found;
+  const auto hex = [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+  };
+  const auto upperHex = [&](char c) { return hex(c) && !(c >= 'a' && c <= 'f'); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '%') {
+      if (i + 2 >= text.size() || !hex(text[i + 1]) || !hex(text[i + 2])) {
+        return PathBytes{0, false, false, true};
+      }
+      const auto value = static_cast<unsigned char>(
+          std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      if (isPathLiteral(value) || !upperHex(text[i + 1]) ||
+          !upperHex(text[i + 2])) {
+        found.canonical = false;
+      }
+      ++found.escapes;
+      i += 2;
+    } else if (!isPathLiteral(byte)) {
+      found.canonical = false;
+      if (std::string_view("!'()*[]").find(static_cast<char>(byte)) == npos) {
+        found.validEncoding = false;
+      }
+    }
+  }
+  return found;
+}
+
+void expectPathBytesAgree(std::string_view text, std::string_view inPadded) {
+  const PathBytes naive = naivePathBytes(text);
+  for (const PathBytes& found :
+       {scanPathBytesPadded(inPadded), scanPathBytesScalar(text)}) {
+    EXPECT_EQ(found.badEscape, naive.badEscape) << shown(text);
+    if (naive.badEscape) continue;
+    EXPECT_EQ(found.escapes, naive.escapes) << shown(text);
+    EXPECT_EQ(found.canonical, naive.canonical) << shown(text);
+    EXPECT_EQ(found.validEncoding, naive.validEncoding) << shown(text);
+  }
+}
+
 // The scans of padded text read past its end: the padding holds the bytes
 // they look for, so a lane that is not masked off shows.
 void expectPaddedScansAgree(std::string_view text) {
@@ -169,6 +213,8 @@ void expectPaddedScansAgree(std::string_view text) {
                            padded.begin() + static_cast<long>(text.size())))
         << shown(text) << ": the padding changed";
   }
+
+  expectPathBytesAgree(text, inPadded);
 
   bool special = false;
   for (char c : text) special = special || !isPathLiteral(static_cast<unsigned char>(c));
@@ -284,6 +330,54 @@ TEST(ScanTest, RandomBytes) {
                                                : kSpecialBytes[special(random)]);
       }
       expectScansAgree(text);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// Decoding a block at a time against the plain decoder, on texts where
+// escapes (of any case) fall at every offset and next to each other.
+TEST(ScanTest, BlockDecodingMatchesPlainDecoding) {
+  std::mt19937 random(41);
+  constexpr std::string_view kHex = "0123456789abcdefABCDEF";
+  std::uniform_int_distribution<std::size_t> hex(0, kHex.size() - 1);
+  std::uniform_int_distribution<int> coin(0, 3);
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    for (int round = 0; round < 300; ++round) {
+      std::vector<char> text = plainText(random, size);
+      for (std::size_t i = 0; i + 3 <= size; ++i) {
+        if (coin(random) != 0) continue;
+        text[i] = '%';
+        text[i + 1] = kHex[hex(random)];
+        text[i + 2] = kHex[hex(random)];
+        i += 2;
+      }
+      const std::string_view view(text.data(), text.size());
+      std::vector<char> padded = text;
+      padded.insert(padded.end(), 16, '%');
+      std::string expected(size + 16, '\0');
+      expected.resize(static_cast<std::size_t>(
+          writeDecoded(expected.data(), view) - expected.data()));
+      std::vector<char> out(size + 16, '\0');
+      const char* end =
+          writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
+      EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(
+                                                 end - out.data())),
+                expected)
+          << shown(view);
+      expectPathBytesAgree(view, std::string_view(padded.data(), size));
+      std::vector<char> inPlace = text;
+      const char* inPlaceEnd = decodeInPlace(inPlace.data(), inPlace.size());
+      EXPECT_EQ(std::string_view(inPlace.data(), static_cast<std::size_t>(
+                                                     inPlaceEnd - inPlace.data())),
+                expected)
+          << shown(view) << ", in place";
+      // The copy a parse reads from: the text, then sixteen zero bytes.
+      std::vector<char> copy(size + 16, 'x');
+      copyToPadded(copy.data(), view);
+      EXPECT_EQ(std::string_view(copy.data(), size), view);
+      EXPECT_EQ(std::string_view(copy.data() + size, 16), std::string(16, '\0'))
+          << shown(view);
     }
     if (HasFailure()) return;
   }

@@ -12,8 +12,7 @@ namespace linkpeel::urltext {
 
 std::string_view URLRecordBuilder::keepWhole(std::string_view text) {
   whole_ = record_.text_.extend(text.size() + kPadding);
-  if (!text.empty()) std::memcpy(whole_, text.data(), text.size());
-  std::memset(whole_ + text.size(), 0, kPadding);
+  internal::copyToPadded(whole_, text);
   record_.text_.commit(text.size());
   wholeSize_ = text.size();
   return {whole_, wholeSize_};
@@ -27,9 +26,28 @@ URLRecord::Span URLRecordBuilder::append(std::string_view text) {
 
 URLRecord::Span URLRecordBuilder::appendDecoded(CodedPart part) {
   URLRecord::Span span{record_.text_.size(), part.decodedSize()};
-  internal::writeDecoded(record_.text_.extend(span.size), part.written);
+  char* out = record_.text_.extend(span.size + kPadding);
+  if (whole_) {
+    // Parts come from the padded copy, and the parser left room.
+    internal::writeDecodedPadded(out, part.written);
+  } else {
+    internal::writeDecoded(out, part.written);
+  }
   record_.text_.commit(span.size);
   return span;
+}
+
+void URLRecordBuilder::pathDecodedInPlace(CodedPart path) {
+  const std::uintptr_t at =
+      reinterpret_cast<std::uintptr_t>(path.written.data()) -
+      reinterpret_cast<std::uintptr_t>(whole_);
+  if (path.escapes == 0 || !whole_ || at > wholeSize_ ||
+      path.written.size() > wholeSize_ - at) {
+    record_.path_ = decode(path);
+    return;
+  }
+  internal::decodeInPlace(whole_ + at, path.written.size());
+  record_.path_ = {static_cast<std::size_t>(at), path.decodedSize()};
 }
 
 void URLRecordBuilder::scheme(std::string_view written) {

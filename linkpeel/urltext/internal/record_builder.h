@@ -51,6 +51,9 @@ class URLRecordBuilder {
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.host_ = decode(host); }
   void path(CodedPart path) { record_.path_ = decode(path); }
+  // The same, decoding a path of the copy where it stands, when its
+  // written form is not kept: a long path then costs no second buffer.
+  void pathDecodedInPlace(CodedPart path);
   void pathWriting(internal::PathWriting writing) {
     record_.pathWriting_ = writing;
   }

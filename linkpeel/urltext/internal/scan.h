@@ -5,9 +5,11 @@
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,8 +135,7 @@ inline MainPartScan scanMainPart(std::string_view text) {
 #if defined(__SSE2__)
 // Bit k is set when byte k of the sixteen at p is one that path mode does
 // not leave literal ("%" included).
-inline unsigned pathSpecialMask(const char* p) {
-  const __m128i b = simd::load(p);
+inline unsigned pathSpecialBits(__m128i b) {
   // Letters, digits and - . _ ~ $ & + , / : ; = @
   __m128i literal =
       _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
@@ -145,6 +146,9 @@ inline unsigned pathSpecialMask(const char* p) {
       literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
   literal = _mm_or_si128(literal, simd::equals(b, '~'));
   return ~simd::mask(literal) & 0xFFFF;
+}
+inline unsigned pathSpecialMask(const char* p) {
+  return pathSpecialBits(simd::load(p));
 }
 #endif
 
@@ -408,6 +412,148 @@ inline void lowerCaseInPadded(char* p, std::size_t size) {
                    _mm_or_si128(b, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
 #else
   lowerCaseInPaddedScalar(p, size);
+#endif
+}
+
+// Copies text to out and zeroes the sixteen bytes after it; short texts
+// (most URLs) a block at a time, reading nothing outside text.
+inline void copyToPadded(char* out, std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  if (n >= 16 && n <= 64) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), simd::load(text.data() + i));
+    }
+    // The last block overlaps the one before it.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                     simd::load(text.data() + n - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_setzero_si128());
+    return;
+  }
+#endif
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  std::memset(out + text.size(), 0, 16);
+}
+
+// What a path's bytes say about its escapes and how it is written back:
+// the number of escapes; canonical when percent-encoding its decoding
+// gives it back byte for byte (every literal byte is one path mode leaves
+// as it is, every escape stands for a byte it encodes, in upper-case hex);
+// validEncoding when every literal byte is one a kept written path may
+// hold; badEscape when some "%" is not followed by two hex digits (the
+// rest is then not filled in).
+struct PathBytes {
+  std::size_t escapes = 0;
+  bool canonical = true;
+  bool validEncoding = true;
+  bool badEscape = false;
+};
+
+inline PathBytes scanPathBytesScalar(std::string_view text) {
+  PathBytes found;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte != '%') {
+      if (hasClass(byte, kEncodeInPath)) {
+        found.canonical = false;
+        found.validEncoding =
+            found.validEncoding && hasClass(byte, kAllowedInEncodedPath);
+      }
+      ++i;
+      continue;
+    }
+    if (!isCompleteEscape(text, i)) {
+      found.badEscape = true;
+      return found;
+    }
+    found.canonical = found.canonical &&
+                      hasClass(escapedByte(text, i), kEncodeInPath) &&
+                      isUpperCaseEscape(text, i);
+    ++found.escapes;
+    i += 3;
+  }
+  return found;
+}
+
+#if defined(__SSE2__)
+namespace simd {
+inline unsigned popcount16(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555);
+  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+  mask = (mask + (mask >> 4)) & 0x0F0F;
+  return (mask + (mask >> 8)) & 0x1F;
+}
+inline __m128i upperHexDigits(__m128i b) {
+  return _mm_or_si128(inRange(b, '0', '9'), inRange(b, 'A', 'F'));
+}
+inline __m128i hexDigits(__m128i b) {
+  return _mm_or_si128(inRange(b, '0', '9'),
+                      inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+}
+// The value of each byte read as a hex digit (garbage where it is none).
+inline __m128i hexValues(__m128i b) {
+  const __m128i digit = inRange(b, '0', '9');
+  const __m128i ofDigit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+  const __m128i ofLetter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)),
+                                        _mm_set1_epi8('a' - 10));
+  return _mm_or_si128(_mm_and_si128(digit, ofDigit),
+                      _mm_andnot_si128(digit, ofLetter));
+}
+}  // namespace simd
+#endif
+
+// The same a block at a time; text must be followed by fifteen readable
+// bytes. Every "%" is looked at where it stands: the two digits of an
+// escape are never "%", so no "%" is taken for one.
+inline PathBytes scanPathBytesPadded(std::string_view text) {
+#if defined(__SSE2__)
+  PathBytes found;
+  const std::size_t n = text.size();
+  // The hex digits of the block, found with the block before.
+  unsigned hexHere = n == 0 ? 0
+                            : simd::mask(simd::hexDigits(simd::load(text.data()))) &
+                                  simd::validBits(0, n);
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i b = simd::load(text.data() + i);
+    // The next block, for escapes that run over the edge; outside text it
+    // counts for nothing.
+    const bool nextInside = i + 16 < n;
+    const __m128i next =
+        nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
+    const unsigned hexNext =
+        nextInside ? simd::mask(simd::hexDigits(next)) & simd::validBits(i + 16, n)
+                   : 0u;
+    const unsigned hex = hexHere | hexNext << 16;
+    hexHere = hexNext;
+    const unsigned valid = simd::validBits(i, n);
+    const unsigned percent = simd::mask(simd::equals(b, '%')) & valid;
+    const unsigned specials = pathSpecialBits(b) & valid & ~percent;
+    if (specials != 0) {
+      found.canonical = false;
+      // Beyond what path mode leaves literal, a kept path may hold these.
+      __m128i extra = _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+      extra = _mm_or_si128(extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+      if (specials & ~simd::mask(extra)) found.validEncoding = false;
+    }
+    if (percent == 0) continue;
+    if (percent & ~((hex >> 1) & (hex >> 2))) {
+      found.badEscape = true;
+      return found;
+    }
+    found.escapes += simd::popcount16(percent);
+    if (!found.canonical) continue;
+    const __m128i first = _mm_or_si128(_mm_srli_si128(b, 1), _mm_slli_si128(next, 15));
+    const __m128i second = _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(next, 14));
+    const __m128i value = _mm_or_si128(
+        _mm_and_si128(_mm_slli_epi16(simd::hexValues(first), 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+        _mm_and_si128(simd::hexValues(second), _mm_set1_epi8(0x0F)));
+    const unsigned upper = simd::mask(_mm_and_si128(simd::upperHexDigits(first),
+                                                    simd::upperHexDigits(second)));
+    if (percent & ~(pathSpecialBits(value) & upper)) found.canonical = false;
+  }
+  return found;
+#else
+  return scanPathBytesScalar(text);
 #endif
 }
 
