@@ -14,7 +14,12 @@ packages=(cmake make g++ libc6-dev python3 libbenchmark-dev
 .ci/install-packages "${packages[@]}"
 
 echo "== build the bench preset"
-cmake --preset bench
+# ada is a peer only when its amalgamated sources sit beside the repository.
+peer_options=()
+if [[ -f ../shared/peers/ada-3.4.4/ada.cpp ]]; then
+  peer_options+=("-DLINKPEEL_ADA_SOURCE=$(cd ../shared/peers/ada-3.4.4 && pwd)")
+fi
+cmake --preset bench "${peer_options[@]}"
 cmake --build --preset bench
 
 scratch="$(mktemp -d)"

@@ -4,12 +4,13 @@
 // byte-classifying floor; then linkpeel alone on adversarial inputs of
 // growing size, to read off whether its cost grows linearly.
 //
-//   build/bench/bench/throughput_benchmark --url_data=/work/shared/data/urls
+//   build/bench/bench/throughput_benchmark --url_data=../shared/data/urls
 //       --benchmark_out=bench/results/throughput.json
 //       --benchmark_out_format=json   (one command line)
 //
 // The URL lists are read at start-up from --url_data=DIR, else from the
-// directory in LINKPEEL_BENCH_URL_DATA, else from /work/shared/data/urls.
+// directory in LINKPEEL_BENCH_URL_DATA, else from ../shared/data/urls beside
+// the repository (the path is fixed when the benchmark is configured).
 // Names: "<file>/<parser>/<operation>" and "worst/<family>/<prefix>/<KiB>".
 // Counters: "sec/url" and "sec/byte" (shown as e.g. "25.1n", nanoseconds),
 // "accepted" (share of the lines the parser took), bytes_per_second.
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -39,13 +41,20 @@
 #if LINKPEEL_BENCH_URIPARSER
 #include <uriparser/Uri.h>
 #endif
+#if LINKPEEL_BENCH_ADA
+#include <ada.h>
+#endif
 
 namespace {
 
 using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::serializeURL;
 
-constexpr std::string_view kDefaultDataDirectory = "/work/shared/data/urls";
+#ifndef LINKPEEL_BENCH_DEFAULT_URL_DATA
+#define LINKPEEL_BENCH_DEFAULT_URL_DATA "../shared/data/urls"
+#endif
+constexpr std::string_view kDefaultDataDirectory =
+    LINKPEEL_BENCH_DEFAULT_URL_DATA;
 constexpr std::string_view kDataFiles[] = {"node_files.txt", "isaacs_files.txt",
                                            "kasztp.txt"};
 
@@ -296,6 +305,39 @@ void uriparserParseToString(benchmark::State& state, const URLList* list) {
 }
 #endif
 
+// ---- ada (WHATWG rules: it takes and rewrites other lines than linkpeel;
+// only the costs compare)
+
+#if LINKPEEL_BENCH_ADA
+void adaParse(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = ada::parse<ada::url_aggregator>(line);
+      accepted += parsed.has_value();
+      benchmark::DoNotOptimize(parsed);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void adaParseHref(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = ada::parse<ada::url_aggregator>(line);
+      if (!parsed) continue;
+      ++accepted;
+      std::string text(parsed->get_href());
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  reportList(state, *list, accepted);
+}
+#endif
+
 // ---- Worst cases: one unit repeated to a size, after an optional prefix.
 
 struct Family {
@@ -391,7 +433,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   benchmark::AddCustomContext("cpu_model", cpuModel());
-  benchmark::AddCustomContext("url_data", directory);
+  // Relative, so that the results name no folder of this machine.
+  benchmark::AddCustomContext(
+      "url_data", std::filesystem::proximate(directory).generic_string());
 #if LINKPEEL_BENCH_CURL
   curl_global_init(CURL_GLOBAL_NOTHING);
   benchmark::AddCustomContext("curl", curl_version_info(CURLVERSION_NOW)->version);
@@ -403,6 +447,9 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("uriparser", std::to_string(URI_VER_MAJOR) + "." +
                                                std::to_string(URI_VER_MINOR) + "." +
                                                std::to_string(URI_VER_RELEASE));
+#endif
+#if LINKPEEL_BENCH_ADA
+  benchmark::AddCustomContext("ada", ADA_VERSION);
 #endif
 
   // Registered benchmarks keep pointers into these, so they live until exit.
@@ -418,6 +465,13 @@ int main(int argc, char** argv) {
       continue;
     }
     lists.push_back(std::move(list));
+  }
+  if (lists.empty()) {
+    std::fprintf(stderr,
+                 "throughput_benchmark: no URL list in %s; name their folder "
+                 "with --url_data=DIR or LINKPEEL_BENCH_URL_DATA (only the "
+                 "worst cases run)\n",
+                 directory.c_str());
   }
 
   using Body = void (*)(benchmark::State&, const URLList*);
@@ -437,6 +491,10 @@ int main(int argc, char** argv) {
 #if LINKPEEL_BENCH_URIPARSER
       {"uriparser/parse", uriparserParse},
       {"uriparser/parse_serialize", uriparserParseToString},
+#endif
+#if LINKPEEL_BENCH_ADA
+      {"ada/parse", adaParse},
+      {"ada/parse_serialize", adaParseHref},
 #endif
   };
   for (const URLList& list : lists) {

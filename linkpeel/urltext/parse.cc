@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/url_record.h"
 
@@ -23,32 +25,23 @@ URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
 }
 
-std::size_t lastIndexOf(string_view text, char c) {
-  const void* found = memrchr(text.data(), c, text.size());
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) -
-                                          text.data())
-               : npos;
-}
-
 bool isASCIILetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the scheme before its ":", or 0 when the text has none.
+// The length of the scheme before its ":", or 0 when the text has none;
+// text lies in the padded copy.
 Result<std::size_t, URLInnerError> schemeLength(string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (isASCIILetter(c)) continue;
-    if (isASCIIDigit(c) || c == '+' || c == '-' || c == '.') {
-      if (i == 0) return std::size_t{0};
-      continue;
+  std::size_t i = internal::leadingSchemeBytesPadded(text);
+  if (i > 0 && !isASCIILetter(text[0])) return std::size_t{0};
+  if (i == 16) {  // a long scheme, or none
+    while (i < text.size() && internal::leadingSchemeBytesScalar(
+                                  text.substr(i, 1)) == 1) {
+      ++i;
     }
-    if (c == ':') {
-      if (i == 0) return failure(URLErrorKind::kMissingScheme);
-      return i;
-    }
-    return std::size_t{0};
   }
-  return std::size_t{0};
+  if (i == text.size() || text[i] != ':') return std::size_t{0};
+  if (i == 0) return failure(URLErrorKind::kMissingScheme);
+  return i;
 }
 
 // An empty port passes; otherwise ":" and ASCII digits only.
@@ -61,61 +54,106 @@ bool isValidPort(string_view port) {
   return true;
 }
 
-Result<CodedPart, URLInnerError> checkHost(string_view host) {
+// The brackets of an IP literal and the port, given the host's last ":":
+// where the "]" is (npos without brackets), or why the host fails.
+Result<std::size_t, URLInnerError> checkHostShape(string_view host,
+                                                  std::size_t lastColon) {
   if (!host.empty() && host[0] == '[') {
     const std::size_t close = host.rfind(']');
     if (close == npos) return failure(URLErrorKind::kMissingBracket);
     const string_view port = host.substr(close + 1);
     if (!isValidPort(port)) return failure(URLErrorKind::kBadPort, port);
-    const std::size_t zone = host.substr(0, close).find("%25");
-    if (zone != npos) {
-      // Host part, zone identifier and the rest decode under their own rules.
-      auto before = countEscapes(host.substr(0, zone), Mode::kHost);
-      if (!before.ok()) return std::move(before).error();
-      auto inZone = countEscapes(host.substr(zone, close - zone), Mode::kZone);
-      if (!inZone.ok()) return std::move(inZone).error();
-      auto after = countEscapes(host.substr(close), Mode::kHost);
-      if (!after.ok()) return std::move(after).error();
-      return CodedPart{host, before.value() + inZone.value() + after.value()};
-    }
-  } else if (const std::size_t colon = lastIndexOf(host, ':'); colon != npos) {
-    const string_view port = host.substr(colon);
+    return close;
+  }
+  if (lastColon != npos) {
+    const string_view port = host.substr(lastColon);
     if (!isValidPort(port)) return failure(URLErrorKind::kBadPort, port);
+  }
+  return npos;
+}
+
+Result<CodedPart, URLInnerError> checkHost(string_view host,
+                                           std::size_t lastColon) {
+  auto shape = checkHostShape(host, lastColon);
+  if (!shape.ok()) return std::move(shape).error();
+  const std::size_t close = shape.value();
+  const std::size_t zone =
+      close == npos ? npos : host.substr(0, close).find("%25");
+  if (zone != npos) {
+    // Host part, zone identifier and the rest decode under their own rules.
+    auto before = countEscapes(host.substr(0, zone), Mode::kHost);
+    if (!before.ok()) return std::move(before).error();
+    auto inZone = countEscapes(host.substr(zone, close - zone), Mode::kZone);
+    if (!inZone.ok()) return std::move(inZone).error();
+    auto after = countEscapes(host.substr(close), Mode::kHost);
+    if (!after.ok()) return std::move(after).error();
+    return CodedPart{host, before.value() + inZone.value() + after.value()};
   }
   auto escapes = countEscapes(host, Mode::kHost);
   if (!escapes.ok()) return std::move(escapes).error();
   return CodedPart{host, escapes.value()};
 }
 
-bool isValidUserInfo(string_view userInfo) {
-  for (char c : userInfo) {
-    if (!internal::hasClass(static_cast<unsigned char>(c),
-                            internal::kAllowedInUserInfo)) {
-      return false;
-    }
+// The same for a host without escapes, in the padded copy, in one block
+// scan; high tells whether it holds bytes 0x80 and above (written as
+// escapes).
+Result<CodedPart, URLInnerError> checkPaddedHost(string_view host,
+                                                 std::size_t lastColon,
+                                                 bool& high) {
+  auto shape = checkHostShape(host, lastColon);
+  if (!shape.ok()) return std::move(shape).error();
+  const internal::HostBytes bytes = internal::scanHostBytesPadded(host);
+  if (bytes.firstRefused != npos) {
+    return failure(URLErrorKind::kBadHostCharacter,
+                   host.substr(bytes.firstRefused, 1));
   }
-  return true;
+  high = bytes.high;
+  return CodedPart{host};
 }
 
-Status<URLInnerError> parseAuthority(string_view authority,
-                                     URLRecordBuilder& out) {
-  const std::size_t at = lastIndexOf(authority, '@');
-  auto host = checkHost(at == npos ? authority : authority.substr(at + 1));
+// An authority split at its last "@" (npos without one), with the last ":"
+// of its host (npos without one).
+struct AuthorityParts {
+  string_view text;
+  std::size_t at = npos;
+  std::size_t hostColon = npos;
+};
+
+// noEscapes: the text holds no "%". normal is set to whether serializing
+// gives the authority back as written.
+Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
+                                     bool noEscapes, URLRecordBuilder& out,
+                                     bool& normal) {
+  const std::size_t at = authority.at;
+  const string_view hostText =
+      at == npos ? authority.text : authority.text.substr(at + 1);
+  bool highHostBytes = true;
+  auto host = noEscapes ? checkPaddedHost(hostText, authority.hostColon,
+                                          highHostBytes)
+                        : checkHost(hostText, authority.hostColon);
   if (!host.ok()) return std::move(host).error();
   out.host(host.value());
+  normal = noEscapes && !highHostBytes;
   if (at == npos) return okStatus();
 
-  const string_view userInfo = authority.substr(0, at);
-  if (!isValidUserInfo(userInfo)) return failure(URLErrorKind::kUserInfo);
+  const string_view userInfo = authority.text.substr(0, at);
+  if (!internal::allHaveClass(userInfo, internal::kAllowedInUserInfo)) {
+    return failure(URLErrorKind::kUserInfo);
+  }
   const std::size_t colon = userInfo.find(':');
   const string_view userName = userInfo.substr(0, colon);
+  const string_view password =
+      colon == npos ? string_view() : userInfo.substr(colon + 1);
+  normal = normal &&
+           internal::countWithClass(userName, internal::kEncodeInUserInfo) ==
+               0 &&
+           internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
   if (colon == npos) {
     out.user({userName, nameEscapes.value()}, {}, false);
     return okStatus();
   }
-  const string_view password = userInfo.substr(colon + 1);
   auto passwordEscapes = countEscapes(password, Mode::kUserInfo);
   if (!passwordEscapes.ok()) return std::move(passwordEscapes).error();
   out.user({userName, nameEscapes.value()}, {password, passwordEscapes.value()},
@@ -123,57 +161,41 @@ Status<URLInnerError> parseAuthority(string_view authority,
   return okStatus();
 }
 
-bool isUpperHexDigit(char c) {
-  return isASCIIDigit(c) || (c >= 'A' && c <= 'F');
-}
-
-// A path's escapes, and whether percent-encoding its decoding gives it back
-// byte for byte (then its written form need not be kept): every literal
-// byte must be one that is never encoded, and every escape must stand for
-// a byte that is, in upper-case hex.
-struct PathScan {
-  std::size_t escapes = 0;
-  bool canonical = true;
-  // Only bytes that a kept written path may hold.
-  bool validEncoding = true;
-};
-
-Result<PathScan, URLInnerError> scanPath(string_view text) {
-  PathScan scan;
-  std::size_t badEscape = npos;
-  internal::visitPathSpecials(text, [&](std::size_t i) -> std::size_t {
-    if (text[i] != '%') {
-      scan.canonical = false;
-      scan.validEncoding =
-          scan.validEncoding &&
-          internal::hasClass(static_cast<unsigned char>(text[i]),
-                             internal::kAllowedInEncodedPath);
-      return i + 1;
-    }
-    if (text.size() - i < 3 || !internal::isHexDigit(text[i + 1]) ||
-        !internal::isHexDigit(text[i + 2])) {
-      badEscape = i;
-      return npos;
-    }
-    const char high = text[i + 1], low = text[i + 2];
-    const auto value = static_cast<unsigned char>(
-        internal::hexValue(high) * 16 + internal::hexValue(low));
-    scan.canonical = scan.canonical &&
-                     internal::hasClass(value, internal::kEncodeInPath) &&
-                     isUpperHexDigit(high) && isUpperHexDigit(low);
-    ++scan.escapes;
-    return i + 3;
-  });
-  if (badEscape != npos) {
-    return failure(URLErrorKind::kBadEscape, text.substr(badEscape, 3));
+// Where the authority after "//" at rest[0] ends, and how it splits; rest
+// lies in the padded copy.
+AuthorityParts findAuthority(string_view rest) {
+  const string_view after = rest.substr(2);
+  const internal::AuthorityScan scan = internal::scanAuthorityPadded(after);
+  AuthorityParts parts;
+  parts.text = after.substr(0, scan.end);
+  parts.at = scan.lastAt;
+  if (scan.lastColon != npos &&
+      (scan.lastAt == npos || scan.lastColon > scan.lastAt)) {
+    parts.hostColon = scan.lastAt == npos ? scan.lastColon
+                                          : scan.lastColon - scan.lastAt - 1;
   }
-  return scan;
+  return parts;
 }
 
-// text is the part before the first "#", which scan describes.
+// A path's escapes and how it may be written back (see PathBytes); text
+// lies in the padded copy.
+Result<internal::PathBytes, URLInnerError> scanPath(string_view text) {
+  const internal::PathBytes found = internal::scanPathBytesPadded(text);
+  if (!found.badEscape) return found;
+  // Every "%" begins an escape or is the fault; the first that is not.
+  std::size_t at = text.find('%');
+  while (internal::isCompleteEscape(text, at)) at = text.find('%', at + 3);
+  return failure(URLErrorKind::kBadEscape, text.substr(at, 3));
+}
+
+// text is the part before the first "#" in the padded copy, which scan
+// describes; noEscapes: the whole text holds no "%". normal is set to
+// whether serializing the record gives text back as it stands.
 Status<URLInnerError> parseMainPart(string_view text,
                                     const internal::MainPartScan& scan,
-                                    URLRecordBuilder& out) {
+                                    bool noEscapes, URLRecordBuilder& out,
+                                    bool& normal) {
+  normal = false;
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
   if (text == "*") {
     out.path({text});
@@ -203,33 +225,44 @@ Status<URLInnerError> parseMainPart(string_view text,
   if (rest.empty() || rest[0] != '/') {
     if (hasScheme) {
       out.opaque(rest);
+      normal = noEscapes;
       return okStatus();
     }
-    const std::size_t colon = rest.find(':');
-    if (colon != npos && rest.substr(0, colon).find('/') == npos) {
+    if (internal::colonInFirstSegment(rest)) {
       return failure(URLErrorKind::kColonInFirstSegment);
     }
   }
 
-  const bool hasAuthority = rest.size() >= 2 && rest[1] == '/' &&
-                            rest[0] == '/' &&
-                            (hasScheme || rest.size() == 2 || rest[2] != '/');
+  const bool hasAuthority = internal::beginsAuthority(rest, hasScheme);
+  bool normalAuthority = false;
   if (hasAuthority) {
-    const std::size_t slash = rest.find('/', 2);
-    auto status =
-        parseAuthority(rest.substr(2, slash == npos ? npos : slash - 2), out);
+    const AuthorityParts authority = findAuthority(rest);
+    auto status = parseAuthority(authority, noEscapes, out, normalAuthority);
     if (!status.ok()) return std::move(status).error();
-    rest = slash == npos ? string_view() : rest.substr(slash);
+    // An authority with nothing in it is not written back.
+    normalAuthority =
+        normalAuthority &&
+        (!authority.text.empty() || 2 + authority.text.size() < rest.size());
+    rest = rest.substr(2 + authority.text.size());
   }
 
+  if (!internal::hasPathSpecialPadded(rest)) {  // most paths
+    out.path({rest});
+    out.pathWriting(internal::PathWriting::kPath);
+    // Written back as it stands only after a scheme and an authority.
+    normal = hasScheme && normalAuthority;
+    return okStatus();
+  }
   auto path = scanPath(rest);
   if (!path.ok()) return std::move(path).error();
-  out.path({rest, path.value().escapes});
   if (path.value().canonical) {
+    // Its written form is not kept, so it may be decoded where it stands.
+    out.pathDecodedInPlace({rest, path.value().escapes});
     if (path.value().escapes == 0) {
       out.pathWriting(internal::PathWriting::kPath);
     }
   } else {
+    out.path({rest, path.value().escapes});
     out.rawPath(rest);
     if (path.value().validEncoding) {
       out.pathWriting(internal::PathWriting::kRawPath);
@@ -242,19 +275,43 @@ Status<URLInnerError> parseMainPart(string_view text,
 
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
-// record is built where it is returned, never moved.
+// record is built where it is returned, never moved. The text is copied
+// whole into the record, with padding that lets every later scan read
+// whole blocks, and read from there: its parts are spans of the copy
+// (decoded ones follow it), and when the text is already in normal form
+// the copy is also its serialization.
 Result<URLRecord, URLParseError> parseURLText(string_view text) {
   Result<URLRecord, URLParseError> result{URLRecord()};
-  URLRecordBuilder out(result.value(), text.size());
   const internal::MainPartScan scan = internal::scanMainPart(text);
   const std::size_t hash = scan.hash;
-  const string_view mainPart = text.substr(0, hash);
-  if (auto status = parseMainPart(mainPart, scan, out); !status.ok()) {
-    result = URLParseError{std::string(mainPart), std::move(status).error()};
+  const bool noEscapes =
+      !scan.controlByte && !scan.percent &&
+      (hash == npos ||
+       std::memchr(text.data() + hash, '%', text.size() - hash) == nullptr);
+  // Decoded parts are never longer than the text, and the last is written
+  // with room for a block past it; without escapes, every part is a span
+  // of the copy.
+  constexpr std::size_t kPadding = URLRecordBuilder::kPadding;
+  URLRecordBuilder out(result.value(), noEscapes
+                                           ? text.size() + kPadding
+                                           : 2 * (text.size() + kPadding));
+  const string_view source = out.keepWhole(text);
+  bool normal = false;
+  if (auto status =
+          parseMainPart(source.substr(0, hash), scan, noEscapes, out, normal);
+      !status.ok()) {
+    result = URLParseError{std::string(text.substr(0, hash)),
+                           std::move(status).error()};
     return result;
   }
+  if (hash != npos) {
+    // An empty fragment is not written back.
+    normal = normal && hash + 1 < text.size() &&
+             internal::countWithClass(source.substr(hash + 1),
+                                      internal::kEncodeInFragment) == 0;
+  }
   if (hash != npos && hash + 1 < text.size()) {
-    const string_view fragment = text.substr(hash + 1);
+    const string_view fragment = source.substr(hash + 1);
     auto escapes = countEscapes(fragment, Mode::kFragment);
     if (!escapes.ok()) {
       result = URLParseError{std::string(text), std::move(escapes).error()};
@@ -262,6 +319,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text) {
     }
     out.fragment({fragment, escapes.value()});
   }
+  if (normal) out.wholeIsSerialized();
   return result;
 }
 

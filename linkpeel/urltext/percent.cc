@@ -1,25 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/percent.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-using internal::hexValue;
-using internal::isHexDigit;
+using internal::escapedByte;
+using internal::isCompleteEscape;
 
 URLInnerError badEscape(std::string_view text, std::size_t at) {
   return {URLErrorKind::kBadEscape, std::string(text.substr(at, 3))};
-}
-
-bool isCompleteEscape(std::string_view text, std::size_t at) {
-  return text.size() - at >= 3 && isHexDigit(text[at + 1]) &&
-         isHexDigit(text[at + 2]);
 }
 
 // Escapes may stand for ASCII in neither a host nor a zone, except "%25";
@@ -27,10 +24,9 @@ bool isCompleteEscape(std::string_view text, std::size_t at) {
 bool escapeAllowedInHost(std::string_view text, std::size_t at, Mode mode) {
   const bool percentSign = text[at + 1] == '2' && text[at + 2] == '5';
   if (percentSign) return true;
-  const unsigned value = hexValue(text[at + 1]) * 16 + hexValue(text[at + 2]);
+  const unsigned char value = escapedByte(text, at);
   if (mode == Mode::kHost) return value >= 0x80;
-  return value == 0x20 ||
-         !mustEncode(static_cast<unsigned char>(value), Mode::kHost);
+  return value == 0x20 || !mustEncode(value, Mode::kHost);
 }
 
 Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
@@ -57,12 +53,7 @@ Result<std::size_t, URLInnerError> countHostEscapes(std::string_view text,
 
 std::size_t countBytesToEncode(std::string_view text, Mode mode) {
   if (mode == Mode::kPath) return internal::countPathSpecials(text);
-  const std::uint8_t bit = internal::encodeBit(mode);
-  std::size_t count = 0;
-  for (char c : text) {
-    count += internal::hasClass(static_cast<unsigned char>(c), bit);
-  }
-  return count;
+  return internal::countWithClass(text, internal::encodeBit(mode));
 }
 
 char* writeEscape(char* out, unsigned char byte) {
@@ -128,12 +119,60 @@ char* writeDecoded(char* out, std::string_view text) {
   while ((i = text.find('%', start)) != std::string_view::npos) {
     std::memcpy(out, text.data() + start, i - start);
     out += i - start;
-    *out++ =
-        static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    *out++ = static_cast<char>(escapedByte(text, i));
     start = i + 3;
   }
   std::memcpy(out, text.data() + start, text.size() - start);
   return out + (text.size() - start);
+}
+
+char* decodeInPlace(char* text, std::size_t size) {
+  if (size == 0) return text;
+  const char* in = text;
+  const char* const end = text + size;
+  char* out = text;
+  while (const void* found = std::memchr(in, '%', static_cast<std::size_t>(end - in))) {
+    const auto* percent = static_cast<const char*>(found);
+    const auto run = static_cast<std::size_t>(percent - in);
+    std::memmove(out, in, run);  // out never passes in
+    out += run;
+    *out++ = static_cast<char>(
+        escapedByte(std::string_view(percent, 3), 0));
+    in = percent + 3;
+  }
+  std::memmove(out, in, static_cast<std::size_t>(end - in));
+  return out + (end - in);
+}
+
+// Copies whole blocks up to the next "%" (the bytes after it are written
+// over), so the cost is per block and per escape rather than per run.
+char* writeDecodedPadded(char* out, std::string_view text) {
+#if defined(__SSE2__)
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const unsigned percent =
+        static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('%')))) &
+        simd::validBits(i, text.size());
+    if (percent == 0) {
+      const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
+      out += copied;
+      i += copied;
+      continue;
+    }
+    const auto literal = static_cast<std::size_t>(__builtin_ctz(percent));
+    out += literal;
+    i += literal;
+    *out++ = static_cast<char>(escapedByte(text, i));
+    i += 3;
+  }
+  return out;
+#else
+  return writeDecoded(out, text);
+#endif
 }
 
 bool decodesTo(std::string_view text, std::string_view decoded) {
@@ -143,8 +182,7 @@ bool decodesTo(std::string_view text, std::string_view decoded) {
     char byte = text[i];
     if (byte == '%') {
       if (!isCompleteEscape(text, i)) return false;
-      byte =
-          static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      byte = static_cast<char>(escapedByte(text, i));
       i += 3;
     } else {
       ++i;

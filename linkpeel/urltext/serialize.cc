@@ -4,6 +4,7 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -11,21 +12,11 @@ namespace {
 
 using std::string_view;
 
-bool isValidEncodedPath(string_view text) {
-  for (char c : text) {
-    if (!internal::hasClass(static_cast<unsigned char>(c),
-                            internal::kAllowedInEncodedPath)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The written path is kept while it still says exactly what path() holds:
 // that keeps the letter case of its escapes and escapes of literal bytes.
 bool keepsRawPath(const URLRecord& record) {
   const string_view raw = record.rawPath();
-  return !raw.empty() && isValidEncodedPath(raw) &&
+  return !raw.empty() && internal::allHaveClass(raw, internal::kAllowedInEncodedPath) &&
          internal::decodesTo(raw, record.path());
 }
 
@@ -60,25 +51,14 @@ void appendPathText(std::string& out, string_view text, bool encode) {
   }
 }
 
-bool colonInFirstSegment(string_view path) {
-  const std::size_t colon = path.find(':');
-  return colon != string_view::npos &&
-         path.substr(0, colon).find('/') == string_view::npos;
-}
-
-// With nothing before it, a path starting with exactly two slashes would
-// read back as an authority.
-bool looksLikeAuthority(string_view path) {
-  return path.size() >= 2 && path[0] == '/' && path[1] == '/' &&
-         (path.size() == 2 || path[2] != '/');
-}
-
 void appendPath(std::string& out, const URLRecord& record, bool atStart) {
   const PathForm form = pathForm(record);
   const string_view text = form.text;
   if (!text.empty() && text[0] != '/' && !record.host().empty()) out += '/';
-  if (atStart && colonInFirstSegment(text)) out += "./";
-  if (atStart && looksLikeAuthority(text)) {
+  // With nothing before it, the path must not read back as a scheme or an
+  // authority.
+  if (atStart && internal::colonInFirstSegment(text)) out += "./";
+  if (atStart && internal::beginsAuthority(text, false)) {
     out += "/%2F";
     appendPathText(out, text.substr(2), form.encode);
     return;
@@ -142,6 +122,10 @@ CodedText escapedPath(const URLRecord& record) {
 }
 
 void appendSerializedURL(std::string& out, const URLRecord& record) {
+  if (const auto text = internal::RecordAccess::serialized(record)) {
+    out.append(*text);
+    return;
+  }
   const std::size_t start = out.size();
   out.reserve(start + sizeWithoutEscapes(record));
   if (!record.scheme().empty()) {
@@ -170,6 +154,9 @@ void appendSerializedURL(std::string& out, const URLRecord& record) {
 }
 
 std::string serializeURL(const URLRecord& record) {
+  if (const auto text = internal::RecordAccess::serialized(record)) {
+    return std::string(*text);
+  }
   std::string out;
   appendSerializedURL(out, record);
   return out;

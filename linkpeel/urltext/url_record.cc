@@ -1,29 +1,64 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_record.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext {
 
 namespace internal {
 
-URLRecord::Span URLRecordBuilder::copy(std::string_view text) {
+std::string_view URLRecordBuilder::keepWhole(std::string_view text) {
+  whole_ = record_.text_.extend(text.size() + kPadding);
+  internal::copyToPadded(whole_, text);
+  record_.text_.commit(text.size());
+  wholeSize_ = text.size();
+  return {whole_, wholeSize_};
+}
+
+URLRecord::Span URLRecordBuilder::append(std::string_view text) {
   URLRecord::Span span{record_.text_.size(), text.size()};
   record_.text_.append(text);
   return span;
 }
 
-URLRecord::Span URLRecordBuilder::decode(CodedPart part) {
-  if (part.escapes == 0) return copy(part.written);
+URLRecord::Span URLRecordBuilder::appendDecoded(CodedPart part) {
   URLRecord::Span span{record_.text_.size(), part.decodedSize()};
-  writeDecoded(record_.text_.extend(span.size), part.written);
+  char* out = record_.text_.extend(span.size + kPadding);
+  if (whole_) {
+    // Parts come from the padded copy, and the parser left room.
+    internal::writeDecodedPadded(out, part.written);
+  } else {
+    internal::writeDecoded(out, part.written);
+  }
   record_.text_.commit(span.size);
   return span;
 }
 
+void URLRecordBuilder::pathDecodedInPlace(CodedPart path) {
+  const std::uintptr_t at =
+      reinterpret_cast<std::uintptr_t>(path.written.data()) -
+      reinterpret_cast<std::uintptr_t>(whole_);
+  if (path.escapes == 0 || !whole_ || at > wholeSize_ ||
+      path.written.size() > wholeSize_ - at) {
+    record_.fields_.path = decode(path);
+    return;
+  }
+  internal::decodeInPlace(whole_ + at, path.written.size());
+  record_.fields_.path = {static_cast<std::size_t>(at), path.decodedSize()};
+}
+
 void URLRecordBuilder::scheme(std::string_view written) {
+  if (whole_ && written.data() == whole_) {
+    internal::lowerCaseInPadded(whole_, written.size());
+    record_.fields_.scheme = {0, written.size()};
+    return;
+  }
   URLRecord::Span span{record_.text_.size(), written.size()};
   char* out = record_.text_.extend(written.size());
   for (char c : written) {

@@ -190,6 +190,10 @@ class URLRecord {
     bool forceQuery = false;
     // How serializeURL writes the path, when the parser already knows.
     internal::PathWriting pathWriting = internal::PathWriting::kUnknown;
+    // text_ as a whole is what serializeURL writes: the parser found the
+    // text already in normal form and kept the fields as spans of one copy
+    // of it.
+    bool textIsSerialized = false;
   } fields_;
 };
 

@@ -5,6 +5,7 @@
 #define LINKPEEL_URLTEXT_INTERNAL_BYTE_CLASS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -115,6 +116,22 @@ inline constexpr std::array<std::uint8_t, 256> kByteClass = makeByteClass();
 
 constexpr bool hasClass(unsigned char byte, std::uint8_t bits) {
   return (kByteClass[byte] & bits) != 0;
+}
+
+// Whether every byte of text is in one of the classes in bits.
+constexpr bool allHaveClass(std::string_view text, std::uint8_t bits) {
+  for (char c : text) {
+    if (!hasClass(static_cast<unsigned char>(c), bits)) return false;
+  }
+  return true;
+}
+
+// The number of bytes of text in one of the classes in bits.
+constexpr std::size_t countWithClass(std::string_view text,
+                                     std::uint8_t bits) {
+  std::size_t count = 0;
+  for (char c : text) count += hasClass(static_cast<unsigned char>(c), bits);
+  return count;
 }
 
 constexpr bool isHexDigit(char c) {

@@ -23,6 +23,14 @@ Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
 // decoded bytes from out on and returns where they end.
 char* writeDecoded(char* out, std::string_view text);
 
+// The same, a block at a time: text must be followed by at least fifteen
+// readable bytes, and out by room for sixteen bytes past the decoding.
+char* writeDecodedPadded(char* out, std::string_view text);
+
+// The same where text stands, for text that countEscapes accepted;
+// returns where the decoding ends.
+char* decodeInPlace(char* text, std::size_t size);
+
 // Whether the percent-decoding of text equals decoded; false when text does
 // not decode in path mode.
 bool decodesTo(std::string_view text, std::string_view decoded);

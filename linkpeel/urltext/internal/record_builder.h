@@ -8,6 +8,8 @@
 #define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "linkpeel/urltext/url_record.h"
@@ -26,6 +28,11 @@ struct RecordAccess {
   static PathWriting pathWriting(const URLRecord& record) {
     return record.fields_.pathWriting;
   }
+  // The record's serialization when the parser already holds it.
+  static std::optional<std::string_view> serialized(const URLRecord& record) {
+    if (!record.fields_.textIsSerialized) return std::nullopt;
+    return record.text_.view();
+  }
 };
 
 class URLRecordBuilder {
@@ -39,12 +46,18 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
+  void schemeAsGiven(std::string_view text) {
+    record_.fields_.scheme = copy(text);
+  }
   void opaque(std::string_view text) {
     record_.fields_.opaque = copy(text);
   }
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.fields_.host = decode(host); }
   void path(CodedPart path) { record_.fields_.path = decode(path); }
+  // The same, decoding a path of the copy where it stands, when its
+  // written form is not kept: a long path then costs no second buffer.
+  void pathDecodedInPlace(CodedPart path);
   void pathWriting(PathWriting writing) {
     record_.fields_.pathWriting = writing;
   }
@@ -59,11 +72,33 @@ class URLRecordBuilder {
     record_.fields_.fragment = decode(fragment);
   }
 
+  // Copies text whole, followed by kPadding zero bytes that scans may read
+  // sixteen at a time, and returns the copy. Parts of the copy given later
+  // without escapes become spans of it rather than copies. Call first.
+  static constexpr std::size_t kPadding = 16;
+  std::string_view keepWhole(std::string_view text);
+  // The copy is, as it stands, what serializeURL writes.
+  void wholeIsSerialized() { record_.fields_.textIsSerialized = true; }
+
  private:
-  URLRecord::Span copy(std::string_view text);
-  URLRecord::Span decode(CodedPart part);
+  // A part of the copy is a span of it; anything else is appended.
+  URLRecord::Span copy(std::string_view text) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text.data()) -
+                              reinterpret_cast<std::uintptr_t>(whole_);
+    if (whole_ && at <= wholeSize_ && text.size() <= wholeSize_ - at) {
+      return {static_cast<std::size_t>(at), text.size()};
+    }
+    return append(text);
+  }
+  URLRecord::Span decode(CodedPart part) {
+    return part.escapes == 0 ? copy(part.written) : appendDecoded(part);
+  }
+  URLRecord::Span append(std::string_view text);
+  URLRecord::Span appendDecoded(CodedPart part);
 
   URLRecord& record_;
+  char* whole_ = nullptr;  // the copy keepWhole made, when it did
+  std::size_t wholeSize_ = 0;
 };
 
 }  // namespace linkpeel::urltext::internal

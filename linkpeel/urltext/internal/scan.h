@@ -5,9 +5,11 @@
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,51 +41,28 @@ inline unsigned mask(__m128i bytes) {
 #endif
 
 // What one pass over a URL finds before its first "#": where that "#" and
-// the first "?" are, and whether a byte below 0x20 or 0x7F comes first.
+// the first "?" are, whether a byte below 0x20 or 0x7F comes first, and
+// whether a "%" does. Once a control byte is found the text fails, and
+// question and percent may then also count bytes after it.
 struct MainPartScan {
   std::size_t hash = std::string_view::npos;
   std::size_t question = std::string_view::npos;
   bool controlByte = false;
+  bool percent = false;
 };
 
-inline MainPartScan scanMainPart(std::string_view text) {
-  MainPartScan scan;
-  const char* p = text.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = simd::load(p + i);
-    const unsigned hash = simd::mask(simd::equals(bytes, '#'));
-    const __m128i low =
-        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    unsigned control = simd::mask(_mm_or_si128(low, simd::equals(bytes, 0x7F)));
-    unsigned question = simd::mask(simd::equals(bytes, '?'));
-    if (hash != 0) {
-      const unsigned before = (hash & (0u - hash)) - 1;  // bits below the "#"
-      control &= before;
-      question &= before;
-      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(hash));
-    }
-    if (question != 0 && scan.question == std::string_view::npos) {
-      scan.question = i + static_cast<std::size_t>(__builtin_ctz(question));
-    }
-    if (control != 0) {
-      scan.controlByte = true;
-      if (hash == 0) scan.hash = text.find('#', i + 16);
-      return scan;
-    }
-    if (hash != 0) return scan;
-  }
-#endif
-  for (; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(p[i]);
+// Goes on with scan a byte at a time from text[i].
+inline MainPartScan finishMainPartScan(std::string_view text, std::size_t i,
+                                       MainPartScan scan) {
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '#') {
       scan.hash = i;
       return scan;
     }
     if (byte == '?' && scan.question == std::string_view::npos)
       scan.question = i;
+    scan.percent = scan.percent || byte == '%';
     if (byte < 0x20 || byte == 0x7F) {
       scan.controlByte = true;
       scan.hash = text.find('#', i + 1);
@@ -93,11 +72,70 @@ inline MainPartScan scanMainPart(std::string_view text) {
   return scan;
 }
 
+// The portable scan, which the fast one must match on every text.
+inline MainPartScan scanMainPartScalar(std::string_view text) {
+  return finishMainPartScan(text, 0, MainPartScan());
+}
+
+#if defined(__SSE2__)
+namespace simd {
+// The bytes of the block at p that scanMainPart looks for; bit k stands
+// for byte k. For a last block that overlaps bytes already scanned, skip
+// drops the first skip bits.
+struct MainPartBits {
+  unsigned hash, question, control, percent;
+};
+inline MainPartBits mainPartBits(const char* p, unsigned skip) {
+  const __m128i bytes = load(p);
+  const __m128i low =
+      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  return {mask(equals(bytes, '#')) >> skip, mask(equals(bytes, '?')) >> skip,
+          mask(_mm_or_si128(low, equals(bytes, 0x7F))) >> skip,
+          mask(equals(bytes, '%')) >> skip};
+}
+}  // namespace simd
+#endif
+
+// Sixteen bytes at a time; a text of sixteen bytes or more ends with one
+// block that overlaps the one before, so that no byte is read outside it.
+inline MainPartScan scanMainPart(std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  if (n < 16) return scanMainPartScalar(text);
+  MainPartScan scan;
+  for (std::size_t i = 0; i < n; i += 16) {
+    const std::size_t at = i + 16 <= n ? i : n - 16;
+    simd::MainPartBits bits =
+        simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
+    if (bits.hash != 0) {
+      // bits below the "#"
+      const unsigned before = (bits.hash & (0u - bits.hash)) - 1;
+      bits.control &= before;
+      bits.question &= before;
+      bits.percent &= before;
+      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(bits.hash));
+    }
+    scan.percent = scan.percent || bits.percent != 0;
+    if (bits.question != 0 && scan.question == std::string_view::npos) {
+      scan.question = i + static_cast<std::size_t>(__builtin_ctz(bits.question));
+    }
+    if (bits.control != 0) {
+      scan.controlByte = true;
+      if (bits.hash == 0) scan.hash = text.find('#', i + 16);
+      return scan;
+    }
+    if (bits.hash != 0) return scan;
+  }
+  return scan;
+#else
+  return scanMainPartScalar(text);
+#endif
+}
+
 #if defined(__SSE2__)
 // Bit k is set when byte k of the sixteen at p is one that path mode does
 // not leave literal ("%" included).
-inline unsigned pathSpecialMask(const char* p) {
-  const __m128i b = simd::load(p);
+inline unsigned pathSpecialBits(__m128i b) {
   // Letters, digits and - . _ ~ $ & + , / : ; = @
   __m128i literal =
       _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
@@ -109,7 +147,24 @@ inline unsigned pathSpecialMask(const char* p) {
   literal = _mm_or_si128(literal, simd::equals(b, '~'));
   return ~simd::mask(literal) & 0xFFFF;
 }
+inline unsigned pathSpecialMask(const char* p) {
+  return pathSpecialBits(simd::load(p));
+}
 #endif
+
+// Goes on with visitPathSpecials a byte at a time from text[next].
+template <class Visit>
+bool finishPathSpecials(std::string_view text, std::size_t next, Visit visit) {
+  while (next < text.size()) {
+    if (!hasClass(static_cast<unsigned char>(text[next]), kEncodeInPath)) {
+      ++next;
+      continue;
+    }
+    next = visit(next);
+    if (next == std::string_view::npos) return false;
+  }
+  return true;
+}
 
 // Calls visit(position) for each byte, left to right, that path mode does
 // not leave literal. visit returns the position to go on from (past the
@@ -118,11 +173,11 @@ inline unsigned pathSpecialMask(const char* p) {
 // alike cost little per byte.
 template <class Visit>
 bool visitPathSpecials(std::string_view text, Visit visit) {
+  std::size_t next = 0;
+#if defined(__SSE2__)
   constexpr std::size_t kStop = std::string_view::npos;
   const char* p = text.data();
   const std::size_t n = text.size();
-  std::size_t next = 0;
-#if defined(__SSE2__)
   for (std::size_t block = 0; block + 16 <= n; block += 16) {
     if (next >= block + 16) continue;  // an escape reached past this block
     unsigned specials = pathSpecialMask(p + block);
@@ -135,23 +190,21 @@ bool visitPathSpecials(std::string_view text, Visit visit) {
     if (next < block + 16) next = block + 16;
   }
 #endif
-  while (next < n) {
-    if (!hasClass(static_cast<unsigned char>(p[next]), kEncodeInPath)) {
-      ++next;
-      continue;
-    }
-    next = visit(next);
-    if (next == kStop) return false;
-  }
-  return true;
+  return finishPathSpecials(text, next, visit);
+}
+
+// The portable visit, which the fast one must match on every text.
+template <class Visit>
+bool visitPathSpecialsScalar(std::string_view text, Visit visit) {
+  return finishPathSpecials(text, 0, visit);
 }
 
 // The number of bytes path mode does not leave literal.
 inline std::size_t countPathSpecials(std::string_view text) {
-  const char* p = text.data();
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const char* p = text.data();
   for (; i + 16 <= text.size(); i += 16) {
     // Sixteen-bit popcount without the POPCNT instruction.
     unsigned mask = pathSpecialMask(p + i);
@@ -161,10 +214,347 @@ inline std::size_t countPathSpecials(std::string_view text) {
     count += (mask + (mask >> 8)) & 0x1F;
   }
 #endif
-  for (; i < text.size(); ++i) {
-    count += hasClass(static_cast<unsigned char>(p[i]), kEncodeInPath);
+  return count + countWithClass(text.substr(i), kEncodeInPath);
+}
+
+// The portable count, which the fast one must match on every text.
+inline std::size_t countPathSpecialsScalar(std::string_view text) {
+  return countWithClass(text, kEncodeInPath);
+}
+
+// ---- Scans of padded text. These may read up to fifteen bytes past the end
+// of text, which must be readable memory (URLRecordBuilder::keepWhole pads
+// the copy the parser reads); what lies there never changes their answer.
+
+#if defined(__SSE2__)
+namespace simd {
+// Bits for the bytes of a block at p that still belong to text[at, size).
+inline unsigned validBits(std::size_t at, std::size_t size) {
+  return size - at >= 16 ? 0xFFFFu : (1u << (size - at)) - 1;
+}
+inline unsigned highestBit(unsigned mask) {
+  return 31u - static_cast<unsigned>(__builtin_clz(mask));
+}
+}  // namespace simd
+#endif
+
+// Whether any byte of text is one path mode does not leave literal.
+inline bool hasPathSpecialScalar(std::string_view text) {
+  for (char c : text) {
+    if (hasClass(static_cast<unsigned char>(c), kEncodeInPath)) return true;
   }
-  return count;
+  return false;
+}
+
+inline bool hasPathSpecialPadded(std::string_view text) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    if (pathSpecialMask(text.data() + i) & simd::validBits(i, text.size())) {
+      return true;
+    }
+  }
+  return false;
+#else
+  return hasPathSpecialScalar(text);
+#endif
+}
+
+// What a host's bytes hold: the first ASCII byte host mode encodes (which
+// a host may not hold as written), and whether any byte is 0x80 or above.
+struct HostBytes {
+  std::size_t firstRefused = std::string_view::npos;
+  bool high = false;
+};
+
+inline HostBytes scanHostBytesScalar(std::string_view host) {
+  HostBytes found;
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(host[i]);
+    if (byte >= 0x80) {
+      found.high = true;
+    } else if (hasClass(byte, kEncodeInHost) &&
+               found.firstRefused == std::string_view::npos) {
+      found.firstRefused = i;
+    }
+  }
+  return found;
+}
+
+inline HostBytes scanHostBytesPadded(std::string_view host) {
+#if defined(__SSE2__)
+  HostBytes found;
+  for (std::size_t i = 0; i < host.size(); i += 16) {
+    const __m128i b = simd::load(host.data() + i);
+    const unsigned valid = simd::validBits(i, host.size());
+    const unsigned high = simd::mask(b) & valid;
+    // Signed: below "!" are the control bytes, the space and, negative,
+    // the high bytes, which high takes out again.
+    __m128i refused = _mm_cmplt_epi8(b, _mm_set1_epi8(0x21));
+    refused = _mm_or_si128(refused, simd::inRange(b, '{', '}'));
+    refused = _mm_or_si128(refused, simd::inRange(b, '?', '@'));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, 0x7F), simd::equals(b, '#')));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, '%'), simd::equals(b, '/')));
+    refused = _mm_or_si128(
+        refused, _mm_or_si128(simd::equals(b, '\\'), simd::equals(b, '^')));
+    refused = _mm_or_si128(refused, simd::equals(b, '`'));
+    const unsigned refusedBits = simd::mask(refused) & valid & ~high;
+    found.high = found.high || high != 0;
+    if (refusedBits != 0 && found.firstRefused == std::string_view::npos) {
+      found.firstRefused =
+          i + static_cast<std::size_t>(__builtin_ctz(refusedBits));
+    }
+  }
+  return found;
+#else
+  return scanHostBytesScalar(host);
+#endif
+}
+
+// Where the authority that starts text ends (its first "/", or the end of
+// text), and its last "@" and last ":", when it has them.
+struct AuthorityScan {
+  std::size_t end = 0;
+  std::size_t lastAt = std::string_view::npos;
+  std::size_t lastColon = std::string_view::npos;
+};
+
+inline AuthorityScan scanAuthorityScalar(std::string_view text) {
+  AuthorityScan scan;
+  for (; scan.end < text.size() && text[scan.end] != '/'; ++scan.end) {
+    if (text[scan.end] == '@') scan.lastAt = scan.end;
+    if (text[scan.end] == ':') scan.lastColon = scan.end;
+  }
+  return scan;
+}
+
+inline AuthorityScan scanAuthorityPadded(std::string_view text) {
+#if defined(__SSE2__)
+  AuthorityScan scan;
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const __m128i b = simd::load(text.data() + i);
+    const unsigned valid = simd::validBits(i, text.size());
+    const unsigned slash = simd::mask(simd::equals(b, '/')) & valid;
+    unsigned at = simd::mask(simd::equals(b, '@')) & valid;
+    unsigned colon = simd::mask(simd::equals(b, ':')) & valid;
+    if (slash != 0) {
+      const unsigned before = (slash & (0u - slash)) - 1;
+      at &= before;
+      colon &= before;
+    }
+    if (at != 0) scan.lastAt = i + simd::highestBit(at);
+    if (colon != 0) scan.lastColon = i + simd::highestBit(colon);
+    if (slash != 0) {
+      scan.end = i + static_cast<std::size_t>(__builtin_ctz(slash));
+      return scan;
+    }
+  }
+  scan.end = text.size();
+  return scan;
+#else
+  return scanAuthorityScalar(text);
+#endif
+}
+
+// The number of bytes at the start of text that may stand in a scheme
+// (ASCII letters, digits, "+", "-", "."), counting no further than
+// sixteen.
+inline std::size_t leadingSchemeBytesScalar(std::string_view text) {
+  std::size_t i = 0;
+  for (; i < text.size() && i < 16; ++i) {
+    const char c = text[i];
+    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
+        c != '.') {
+      break;
+    }
+  }
+  return i;
+}
+
+inline std::size_t leadingSchemeBytesPadded(std::string_view text) {
+#if defined(__SSE2__)
+  const __m128i b = simd::load(text.data());
+  // "+", "-" and "." with the digits: "+,-./0-9" less "," and "/".
+  __m128i allowed = simd::inRange(b, '+', '9');
+  allowed = _mm_andnot_si128(
+      _mm_or_si128(simd::equals(b, ','), simd::equals(b, '/')), allowed);
+  allowed = _mm_or_si128(allowed, simd::inRange(b, 'A', 'Z'));
+  allowed = _mm_or_si128(allowed, simd::inRange(b, 'a', 'z'));
+  const unsigned stop =
+      (~simd::mask(allowed) & simd::validBits(0, text.size())) |
+      (text.size() < 16 ? 1u << text.size() : 0x10000u);
+  return static_cast<std::size_t>(__builtin_ctz(stop));
+#else
+  return leadingSchemeBytesScalar(text);
+#endif
+}
+
+// Lower-cases the ASCII letters of the size bytes at p, which must be
+// followed by padding when size is below sixteen.
+inline void lowerCaseInPaddedScalar(char* p, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] + 32);
+  }
+}
+
+inline void lowerCaseInPadded(char* p, std::size_t size) {
+#if defined(__SSE2__)
+  if (size > 16) return lowerCaseInPaddedScalar(p, size);
+  const __m128i b = simd::load(p);
+  const __m128i index =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i inside =
+      _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size)));
+  const __m128i upper = _mm_and_si128(simd::inRange(b, 'A', 'Z'), inside);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_or_si128(b, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
+#else
+  lowerCaseInPaddedScalar(p, size);
+#endif
+}
+
+// Copies text to out and zeroes the sixteen bytes after it; short texts
+// (most URLs) a block at a time, reading nothing outside text.
+inline void copyToPadded(char* out, std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  if (n >= 16 && n <= 64) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), simd::load(text.data() + i));
+    }
+    // The last block overlaps the one before it.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                     simd::load(text.data() + n - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_setzero_si128());
+    return;
+  }
+#endif
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  std::memset(out + text.size(), 0, 16);
+}
+
+// What a path's bytes say about its escapes and how it is written back:
+// the number of escapes; canonical when percent-encoding its decoding
+// gives it back byte for byte (every literal byte is one path mode leaves
+// as it is, every escape stands for a byte it encodes, in upper-case hex);
+// validEncoding when every literal byte is one a kept written path may
+// hold; badEscape when some "%" is not followed by two hex digits (the
+// rest is then not filled in).
+struct PathBytes {
+  std::size_t escapes = 0;
+  bool canonical = true;
+  bool validEncoding = true;
+  bool badEscape = false;
+};
+
+inline PathBytes scanPathBytesScalar(std::string_view text) {
+  PathBytes found;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte != '%') {
+      if (hasClass(byte, kEncodeInPath)) {
+        found.canonical = false;
+        found.validEncoding =
+            found.validEncoding && hasClass(byte, kAllowedInEncodedPath);
+      }
+      ++i;
+      continue;
+    }
+    if (!isCompleteEscape(text, i)) {
+      found.badEscape = true;
+      return found;
+    }
+    found.canonical = found.canonical &&
+                      hasClass(escapedByte(text, i), kEncodeInPath) &&
+                      isUpperCaseEscape(text, i);
+    ++found.escapes;
+    i += 3;
+  }
+  return found;
+}
+
+#if defined(__SSE2__)
+namespace simd {
+inline unsigned popcount16(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555);
+  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+  mask = (mask + (mask >> 4)) & 0x0F0F;
+  return (mask + (mask >> 8)) & 0x1F;
+}
+inline __m128i upperHexDigits(__m128i b) {
+  return _mm_or_si128(inRange(b, '0', '9'), inRange(b, 'A', 'F'));
+}
+inline __m128i hexDigits(__m128i b) {
+  return _mm_or_si128(inRange(b, '0', '9'),
+                      inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+}
+// The value of each byte read as a hex digit (garbage where it is none).
+inline __m128i hexValues(__m128i b) {
+  const __m128i digit = inRange(b, '0', '9');
+  const __m128i ofDigit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+  const __m128i ofLetter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)),
+                                        _mm_set1_epi8('a' - 10));
+  return _mm_or_si128(_mm_and_si128(digit, ofDigit),
+                      _mm_andnot_si128(digit, ofLetter));
+}
+}  // namespace simd
+#endif
+
+// The same a block at a time; text must be followed by fifteen readable
+// bytes. Every "%" is looked at where it stands: the two digits of an
+// escape are never "%", so no "%" is taken for one.
+inline PathBytes scanPathBytesPadded(std::string_view text) {
+#if defined(__SSE2__)
+  PathBytes found;
+  const std::size_t n = text.size();
+  // The hex digits of the block, found with the block before.
+  unsigned hexHere = n == 0 ? 0
+                            : simd::mask(simd::hexDigits(simd::load(text.data()))) &
+                                  simd::validBits(0, n);
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i b = simd::load(text.data() + i);
+    // The next block, for escapes that run over the edge; outside text it
+    // counts for nothing.
+    const bool nextInside = i + 16 < n;
+    const __m128i next =
+        nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
+    const unsigned hexNext =
+        nextInside ? simd::mask(simd::hexDigits(next)) & simd::validBits(i + 16, n)
+                   : 0u;
+    const unsigned hex = hexHere | hexNext << 16;
+    hexHere = hexNext;
+    const unsigned valid = simd::validBits(i, n);
+    const unsigned percent = simd::mask(simd::equals(b, '%')) & valid;
+    const unsigned specials = pathSpecialBits(b) & valid & ~percent;
+    if (specials != 0) {
+      found.canonical = false;
+      // Beyond what path mode leaves literal, a kept path may hold these.
+      __m128i extra = _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+      extra = _mm_or_si128(extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+      if (specials & ~simd::mask(extra)) found.validEncoding = false;
+    }
+    if (percent == 0) continue;
+    if (percent & ~((hex >> 1) & (hex >> 2))) {
+      found.badEscape = true;
+      return found;
+    }
+    found.escapes += simd::popcount16(percent);
+    if (!found.canonical) continue;
+    const __m128i first = _mm_or_si128(_mm_srli_si128(b, 1), _mm_slli_si128(next, 15));
+    const __m128i second = _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(next, 14));
+    const __m128i value = _mm_or_si128(
+        _mm_and_si128(_mm_slli_epi16(simd::hexValues(first), 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+        _mm_and_si128(simd::hexValues(second), _mm_set1_epi8(0x0F)));
+    const unsigned upper = simd::mask(_mm_and_si128(simd::upperHexDigits(first),
+                                                    simd::upperHexDigits(second)));
+    if (percent & ~(pathSpecialBits(value) & upper)) found.canonical = false;
+  }
+  return found;
+#else
+  return scanPathBytesScalar(text);
+#endif
 }
 
 }  // namespace linkpeel::urltext::internal

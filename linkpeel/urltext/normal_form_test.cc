@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// A text the parser finds already in normal form is serialised by copying
+// it. That shortcut must write exactly what writing the record's fields out
+// one by one writes; a record rebuilt from the same fields (which never
+// takes the shortcut) gives the reference, for URLs assembled from pieces
+// that sit on either side of every rule of the shortcut.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linkpeel/urltext/url_record.h"
+
+namespace linkpeel::urltext {
+namespace {
+
+std::string fieldByField(const URLRecord& record) {
+  URLParts parts;
+  parts.scheme = record.scheme();
+  parts.opaque = record.opaque();
+  parts.user = record.user();
+  parts.host = record.host();
+  parts.path = record.path();
+  parts.rawPath = record.rawPath();
+  parts.forceQuery = record.forceQuery();
+  parts.rawQuery = record.rawQuery();
+  parts.fragment = record.fragment();
+  const auto rebuilt = URLRecord::fromParts(parts);
+  if (!rebuilt.ok()) return "fromParts refused: " + rebuilt.error().text();
+  return serializeURL(*rebuilt);
+}
+
+void expectSameSerialization(std::string_view text) {
+  auto parsed = parseURLText(text);
+  if (!parsed.ok()) return;
+  const std::string expected = fieldByField(parsed.value());
+  EXPECT_EQ(serializeURL(parsed.value()), expected) << "text: " << text;
+  std::string appended = "prefix";
+  appendSerializedURL(appended, parsed.value());
+  EXPECT_EQ(appended, "prefix" + expected) << "text: " << text;
+  // A copy keeps what the record says and how it is written.
+  const URLRecord copy = parsed.value();
+  EXPECT_EQ(serializeURL(copy), expected) << "text: " << text;
+}
+
+TEST(NormalFormTest, ShortcutWritesWhatTheFieldsWrite) {
+  const std::vector<std::string_view> cases = {
+      "https://example.com/a/b?q=1#f",
+      "HTTPS://Example.COM/a",
+      "http://h",
+      "http://",
+      "http:///",
+      "http://?q",
+      "http://#f",
+      "http://h/#",
+      "http://h/?",
+      "http://h/?#",
+      "http://@h/",
+      "http://u:@h/",
+      "http://u:p:q@h/",
+      "http://a@b@h/",
+      "http://u%41@h/",
+      "http://h:80/",
+      "http://h:/",
+      "http://[::1]:80/p",
+      "http://h\xc3\xa9/",
+      "http://h/\xc3\xa9",
+      "http://h/a b",
+      "http://h/a\"b",
+      "http://h/%41",
+      "http://h/p#a b",
+      "http://h/p#a\"b",
+      "http://h/p#\xff",
+      "mailto:ann@example.com",
+      "foo:",
+      "foo:?",
+      "foo:/p",
+      "foo://h//p",
+      "//h/p",
+      "/p",
+      "p",
+      "*",
+      "a:b",
+  };
+  for (std::string_view text : cases) expectSameSerialization(text);
+}
+
+TEST(NormalFormTest, AssembledFromPieces) {
+  const std::vector<std::string> schemes = {"", "http:", "HtTp:", "a+b.c-d:"};
+  const std::vector<std::string> starts = {"", "/", "//", "///"};
+  const std::vector<std::string> users = {"", "@", "u@", "u:p@", "u:@",
+                                          "u:p:q@", "a@b@", "u!$@", "u%41@"};
+  const std::vector<std::string> hosts = {
+      "", "h", "Example.COM", "h:80", "h:", "[::1]", "[::1]:8",
+      "h\xc3\xa9", "h!$&'()*+,;=", "h~_-."};
+  const std::vector<std::string> paths = {
+      "", "/", "/a/b", "/a:b", "a:b", "//x", "/a b", "/a\"b", "/%41",
+      "/\xff", "/a!'()*[]", "/a{}", "/~$&+,;=@"};
+  const std::vector<std::string> queries = {"", "?", "?q=1", "?a b", "?\xff",
+                                            "?#"};
+  const std::vector<std::string> fragments = {"", "#", "#f", "#a b",
+                                              "#\"", "#\xff", "#%41", "#?/"};
+  std::mt19937 random(14);
+  auto pick = [&](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(
+        random)];
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = pick(schemes) + pick(starts);
+    if (round % 3 != 0) text += pick(users) + pick(hosts);
+    text += pick(paths) + pick(queries) + pick(fragments);
+    expectSameSerialization(text);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace linkpeel::urltext
