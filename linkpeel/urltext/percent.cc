@@ -122,7 +122,10 @@ char* writeDecoded(char* out, std::string_view text) {
     *out++ = static_cast<char>(escapedByte(text, i));
     start = i + 3;
   }
-  std::memcpy(out, text.data() + start, text.size() - start);
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (start < text.size()) {
+    std::memcpy(out, text.data() + start, text.size() - start);
+  }
   return out + (text.size() - start);
 }
 
