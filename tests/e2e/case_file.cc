@@ -128,6 +128,10 @@ std::optional<std::string> screen(Tokens tokens, std::string& error) {
     error = "screen needs a file name from golden/";
     return std::nullopt;
   }
+  if (!std::ifstream(std::string(LINKPEEL_GOLDEN_DIR) + "/" + tokens[0].text)) {
+    error = "no golden/" + tokens[0].text;
+    return std::nullopt;
+  }
   std::string text = golden(tokens[0].text);
   for (size_t i = 1; i < tokens.size(); i += 2) {
     const std::string& how = tokens[i].text;
@@ -268,9 +272,10 @@ std::vector<Case> parse(std::istream& in, const std::string& file,
   bool hasArgv = false;
   auto complete = [&]() {
     if (rows.empty()) return true;
-    if (!hasArgv) error = "case " + rows.back().name + " has no argv";
-    if (rows.back().status < 0)
-      error = "case " + rows.back().name + " has no status";
+    const Case& row = rows.back();
+    if (!hasArgv) error = row.where + ": case " + row.name + " has no argv";
+    if (row.status < 0)
+      error = row.where + ": case " + row.name + " has no status";
     return error.empty();
   };
   std::string line;

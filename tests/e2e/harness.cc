@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -345,28 +346,44 @@ bool drain(std::vector<Reader> readers, bool slow, Clock::time_point deadline,
   return true;
 }
 
-// Waits for the child's end; at the deadline (or sooner, when told the
-// child is late already) it is killed first. False when it had to be killed.
-bool reap(pid_t pid, Clock::time_point deadline, bool late, int& wstatus,
-          std::string& error) {
-  for (long wait = 50; !late; wait = std::min(wait * 2, 5000L)) {
-    pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) return true;
-    if (done < 0 && errno != EINTR) {
-      error = errnoText("waitpid");
+// Waits until the child can be reaped or the deadline passes, on a pidfd
+// where the kernel has them, else by polling waitpid. False at the deadline.
+bool endsInTime(pid_t pid, Clock::time_point deadline) {
+  if (Fd handle(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+      handle.get() >= 0) {
+    pollfd entry{handle.get(), POLLIN, 0};
+    for (;;) {
+      int ready = poll(&entry, 1, millisecondsUntil(deadline));
+      if (ready > 0) return true;
+      if (ready == 0) return false;
+      if (errno != EINTR) break;  // then poll waitpid instead
+    }
+  }
+  for (long wait = 50;; wait = std::min(wait * 2, 5000L)) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info,
+               WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
       return true;
     }
-    late = Clock::now() >= deadline;
-    if (!late) pause(wait);
+    if (Clock::now() >= deadline) return false;
+    pause(wait);
   }
-  kill(-pid, SIGKILL);
+}
+
+// Reaps the child; at the deadline (or at once, when told the child is late
+// already) its process group is killed first. False when it had to be.
+bool reap(pid_t pid, Clock::time_point deadline, bool late, int& wstatus,
+          std::string& error) {
+  const bool inTime = !late && endsInTime(pid, deadline);
+  if (!inTime) kill(-pid, SIGKILL);
   while (waitpid(pid, &wstatus, 0) < 0) {
     if (errno != EINTR) {
       error = errnoText("waitpid");
       break;
     }
   }
-  return false;
+  return inTime;
 }
 
 }  // namespace
