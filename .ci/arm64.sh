@@ -26,17 +26,9 @@ fi
 [[ $out == 'https://ann@Example.com/a/b%20c?q=1#top' ]] ||
   { echo "arm64.sh: the aarch64 linkpeel printed [$out]" >&2; exit 1; }
 
-# The end-to-end harness runs the tool through LINKPEEL_E2E_EMULATOR; a harness
-# without it would start the Arm binary directly, which needs binfmt_misc.
-if grep -rqs LINKPEEL_E2E_EMULATOR tests/e2e; then
-  echo "== unit and end-to-end tests under $qemu"
-  ctest --preset release-aarch64
-else
-  echo "arm64.sh: SKIPPED the end-to-end suite under qemu: its harness cannot run the tool through an emulator (no LINKPEEL_E2E_EMULATOR)"
-  echo "== unit tests under $qemu"
-  for test in "$build"/linkpeel/*/*_test; do
-    echo "-- ${test#"$build"/}"
-    "$qemu" -L /usr/aarch64-linux-gnu "$test" --gtest_brief=1
-  done
-fi
+# ctest runs the test programs through qemu (CMAKE_CROSSCOMPILING_EMULATOR),
+# and the end-to-end harness starts the tool through it (LINKPEEL_E2E_EMULATOR,
+# set by the test preset), so that no binfmt_misc is needed.
+echo "== unit and end-to-end tests under $qemu"
+ctest --preset release-aarch64
 echo "arm64.sh: $(cat "$build/dist/SHA256SUMS")"

@@ -44,4 +44,6 @@ mount --bind /dev "$root/dev" && mounted+=("$root/dev")
 mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
 
 # -U: the tree has no package lists; apt-get update fetches them.
-autopkgtest -U --no-built-binaries "$changes" -- chroot "$root"
+# Through a pipe: the testbed opens /dev/stdout anew, which would truncate
+# a log file that this script's output goes to.
+autopkgtest -U --no-built-binaries "$changes" -- chroot "$root" 2>&1 | cat
