@@ -13,13 +13,17 @@ memcheck=(valgrind --quiet --error-exitcode=99 --leak-check=full
           --errors-for-leak-kinds=definite --track-origins=yes)
 build=build/memcheck
 
-# The property tests loop over hundreds of thousands of inputs; the
-# sanitizer run covers them, memcheck the rest.
+# The property tests loop over hundreds of thousands of inputs, which
+# memcheck runs some 500 times slower; the sanitizer run covers them,
+# memcheck the rest.
+properties='RoundTrip.*:HostileInput.*:*InstalledZone*:ScanTest.*:NormalFormTest.*'
+properties+=':FromParts.WhatItAcceptsParsesBackToAnEqualRecord'
+
 for test in linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
             linkpeel/logging/logging_test linkpeel/commands/commands_test; do
   echo "memcheck: $test"
   "${memcheck[@]}" "$build/$test" --gtest_brief=1 \
-    --gtest_filter='-RoundTrip.*:HostileInput.*:*InstalledZone*' >/dev/null
+    --gtest_filter="-$properties" >/dev/null
 done
 
 tool=$build/bin/linkpeel
