@@ -114,6 +114,7 @@ Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
 }
 
 char* writeDecoded(char* out, std::string_view text) {
+  if (text.empty()) return out;  // its data may be null
   std::size_t start = 0;
   std::size_t i;
   while ((i = text.find('%', start)) != std::string_view::npos) {

@@ -222,7 +222,42 @@ void expectPaddedScansAgree(std::string_view text) {
   EXPECT_EQ(hasPathSpecialScalar(text), special) << shown(text);
 }
 
-void expectScansAgree(const std::vector<char>& bytes) {
+// What the main scan keeps of a short text, against the scans it spares,
+// for parts starting at every offset.
+void expectShortTextBitsAgree(std::string_view text) {
+  const ShortTextBits bits = scanMainPart(text).bits;
+#if defined(__SSE2__)
+  EXPECT_EQ(bits.valid, text.size() >= 16 && text.size() <= 64) << shown(text);
+#endif
+  if (!bits.valid) return;
+  for (std::size_t start = 0; start <= text.size(); ++start) {
+    const AuthorityScan expected = scanAuthorityScalar(text.substr(start));
+    const AuthorityScan found =
+        scanAuthorityBits(bits, start, text.size() - start);
+    EXPECT_EQ(found.end, expected.end) << shown(text) << " from " << start;
+    EXPECT_EQ(found.lastAt, expected.lastAt) << shown(text) << " from " << start;
+    EXPECT_EQ(found.lastColon, expected.lastColon)
+        << shown(text) << " from " << start;
+    for (std::size_t end : {start, start + 1, (start + text.size()) / 2,
+                            text.size()}) {
+      if (end > text.size()) continue;
+      const std::string_view part = text.substr(start, end - start);
+      const HostBytes host = scanHostBytesBits(bits, start, part.size());
+      const HostBytes expectedHost = scanHostBytesScalar(part);
+      EXPECT_EQ(host.firstRefused, expectedHost.firstRefused)
+          << shown(text) << " [" << start << ", " << end << ")";
+      EXPECT_EQ(host.high, expectedHost.high)
+          << shown(text) << " [" << start << ", " << end << ")";
+      EXPECT_EQ(hasPathSpecialBits(bits, start, part.size()),
+                hasPathSpecialScalar(part))
+          << shown(text) << " [" << start << ", " << end << ")";
+    }
+  }
+}
+
+// withBits: also the short-text bits for parts at every offset (costly, so
+// left out where pairs of bytes multiply the texts).
+void expectScansAgree(const std::vector<char>& bytes, bool withBits = true) {
   // The text fills its allocation exactly: a read past its end is a fault
   // the sanitizers see.
   const std::string_view text(bytes.data(), bytes.size());
@@ -261,6 +296,7 @@ void expectScansAgree(const std::vector<char>& bytes) {
     EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
   }
   expectPaddedScansAgree(text);
+  if (withBits) expectShortTextBitsAgree(text);
 }
 
 // Texts of literal path bytes, the commonest case, to place bytes into.
@@ -305,7 +341,7 @@ TEST(ScanTest, PairsOfSpecialBytesAtEveryOffset) {
             std::vector<char> text = base;
             text[i] = static_cast<char>(first);
             text[j] = static_cast<char>(second);
-            expectScansAgree(text);
+            expectScansAgree(text, false);
           }
         }
       }
