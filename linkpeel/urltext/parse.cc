@@ -32,8 +32,8 @@ Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   std::size_t i = internal::leadingSchemeBytesPadded(text);
   if (i > 0 && !isASCIILetter(text[0])) return std::size_t{0};
   if (i == 16) {  // a long scheme, or none
-    while (i < text.size() && internal::leadingSchemeBytesScalar(
-                                  text.substr(i, 1)) == 1) {
+    while (i < text.size() &&
+           internal::leadingSchemeBytesScalar(text.substr(i, 1)) == 1) {
       ++i;
     }
   }
@@ -112,9 +112,9 @@ Result<CodedPart, URLInnerError> checkPaddedHost(string_view host,
   auto shape = checkHostShape(host, lastColon);
   if (!shape.ok()) return std::move(shape).error();
   const internal::HostBytes bytes =
-      copy.bits.valid
-          ? internal::scanHostBytesBits(copy.bits, copy.offset(host), host.size())
-          : internal::scanHostBytesPadded(host);
+      copy.bits.valid ? internal::scanHostBytesBits(
+                            copy.bits, copy.offset(host), host.size())
+                      : internal::scanHostBytesPadded(host);
   if (bytes.firstRefused != npos) {
     return failure(URLErrorKind::kBadHostCharacter,
                    host.substr(bytes.firstRefused, 1));
@@ -156,10 +156,10 @@ Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
   const string_view userName = userInfo.substr(0, colon);
   const string_view password =
       colon == npos ? string_view() : userInfo.substr(colon + 1);
-  normal = normal &&
-           internal::countWithClass(userName, internal::kEncodeInUserInfo) ==
-               0 &&
-           internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
+  normal =
+      normal &&
+      internal::countWithClass(userName, internal::kEncodeInUserInfo) == 0 &&
+      internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
   if (colon == npos) {
@@ -178,16 +178,16 @@ Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
 AuthorityParts findAuthority(string_view rest, const CopyBits& copy) {
   const string_view after = rest.substr(2);
   const internal::AuthorityScan scan =
-      copy.bits.valid ? internal::scanAuthorityBits(copy.bits, copy.offset(after),
-                                                    after.size())
+      copy.bits.valid ? internal::scanAuthorityBits(
+                            copy.bits, copy.offset(after), after.size())
                       : internal::scanAuthorityPadded(after);
   AuthorityParts parts;
   parts.text = after.substr(0, scan.end);
   parts.at = scan.lastAt;
   if (scan.lastColon != npos &&
       (scan.lastAt == npos || scan.lastColon > scan.lastAt)) {
-    parts.hostColon = scan.lastAt == npos ? scan.lastColon
-                                          : scan.lastColon - scan.lastAt - 1;
+    parts.hostColon =
+        scan.lastAt == npos ? scan.lastColon : scan.lastColon - scan.lastAt - 1;
   }
   return parts;
 }
@@ -263,10 +263,10 @@ Status<URLInnerError> parseMainPart(string_view text,
     rest = rest.substr(2 + authority.text.size());
   }
 
-  const bool pathSpecial =
-      copy.bits.valid
-          ? internal::hasPathSpecialBits(copy.bits, copy.offset(rest), rest.size())
-          : internal::hasPathSpecialPadded(rest);
+  const bool pathSpecial = copy.bits.valid
+                               ? internal::hasPathSpecialBits(
+                                     copy.bits, copy.offset(rest), rest.size())
+                               : internal::hasPathSpecialPadded(rest);
   if (!pathSpecial) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);

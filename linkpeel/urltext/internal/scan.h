@@ -59,7 +59,8 @@ struct ShortTextBits {
 // Bits start to end - 1, for start <= end <= 64.
 constexpr std::uint64_t bitRange(std::size_t start, std::size_t end) {
   if (start >= 64) return 0;
-  const std::uint64_t below = end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
+  const std::uint64_t below =
+      end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
   return below & ~((std::uint64_t{1} << start) - 1);
 }
 
@@ -115,7 +116,6 @@ inline MainPartBits mainPartBits(const char* p, unsigned skip) {
 }
 }  // namespace simd
 #endif
-
 
 #if defined(__SSE2__)
 // Bit k is set when byte k of the sixteen at p is one that path mode does
@@ -275,11 +275,11 @@ inline unsigned hostRefusedBits(__m128i b) {
   __m128i refused = _mm_cmplt_epi8(b, _mm_set1_epi8(0x21));
   refused = _mm_or_si128(refused, inRange(b, '{', '}'));
   refused = _mm_or_si128(refused, inRange(b, '?', '@'));
-  refused = _mm_or_si128(refused,
-                         _mm_or_si128(equals(b, 0x7F), equals(b, '#')));
+  refused =
+      _mm_or_si128(refused, _mm_or_si128(equals(b, 0x7F), equals(b, '#')));
   refused = _mm_or_si128(refused, _mm_or_si128(equals(b, '%'), equals(b, '/')));
-  refused = _mm_or_si128(refused,
-                         _mm_or_si128(equals(b, '\\'), equals(b, '^')));
+  refused =
+      _mm_or_si128(refused, _mm_or_si128(equals(b, '\\'), equals(b, '^')));
   refused = _mm_or_si128(refused, equals(b, '`'));
   return mask(refused);
 }
@@ -477,21 +477,9 @@ inline unsigned popcount16(unsigned mask) {
   mask = (mask + (mask >> 4)) & 0x0F0F;
   return (mask + (mask >> 8)) & 0x1F;
 }
-inline __m128i upperHexDigits(__m128i b) {
-  return _mm_or_si128(inRange(b, '0', '9'), inRange(b, 'A', 'F'));
-}
 inline __m128i hexDigits(__m128i b) {
   return _mm_or_si128(inRange(b, '0', '9'),
                       inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
-}
-// The value of each byte read as a hex digit (garbage where it is none).
-inline __m128i hexValues(__m128i b) {
-  const __m128i digit = inRange(b, '0', '9');
-  const __m128i ofDigit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-  const __m128i ofLetter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)),
-                                        _mm_set1_epi8('a' - 10));
-  return _mm_or_si128(_mm_and_si128(digit, ofDigit),
-                      _mm_andnot_si128(digit, ofLetter));
 }
 }  // namespace simd
 #endif
@@ -504,9 +492,10 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
   PathBytes found;
   const std::size_t n = text.size();
   // The hex digits of the block, found with the block before.
-  unsigned hexHere = n == 0 ? 0
-                            : simd::mask(simd::hexDigits(simd::load(text.data()))) &
-                                  simd::validBits(0, n);
+  unsigned hexHere =
+      n == 0 ? 0
+             : simd::mask(simd::hexDigits(simd::load(text.data()))) &
+                   simd::validBits(0, n);
   for (std::size_t i = 0; i < n; i += 16) {
     const __m128i b = simd::load(text.data() + i);
     // The next block, for escapes that run over the edge; outside text it
@@ -514,9 +503,9 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
     const bool nextInside = i + 16 < n;
     const __m128i next =
         nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
-    const unsigned hexNext =
-        nextInside ? simd::mask(simd::hexDigits(next)) & simd::validBits(i + 16, n)
-                   : 0u;
+    const unsigned hexNext = nextInside ? simd::mask(simd::hexDigits(next)) &
+                                              simd::validBits(i + 16, n)
+                                        : 0u;
     const unsigned hex = hexHere | hexNext << 16;
     hexHere = hexNext;
     const unsigned valid = simd::validBits(i, n);
@@ -525,8 +514,10 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
     if (specials != 0) {
       found.canonical = false;
       // Beyond what path mode leaves literal, a kept path may hold these.
-      __m128i extra = _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-      extra = _mm_or_si128(extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+      __m128i extra =
+          _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+      extra = _mm_or_si128(
+          extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
       if (specials & ~simd::mask(extra)) found.validEncoding = false;
     }
     if (percent == 0) continue;
@@ -535,15 +526,14 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
       return found;
     }
     found.escapes += simd::popcount16(percent);
-    if (!found.canonical) continue;
-    const __m128i first = _mm_or_si128(_mm_srli_si128(b, 1), _mm_slli_si128(next, 15));
-    const __m128i second = _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(next, 14));
-    const __m128i value = _mm_or_si128(
-        _mm_and_si128(_mm_slli_epi16(simd::hexValues(first), 4), _mm_set1_epi8(static_cast<char>(0xF0))),
-        _mm_and_si128(simd::hexValues(second), _mm_set1_epi8(0x0F)));
-    const unsigned upper = simd::mask(_mm_and_si128(simd::upperHexDigits(first),
-                                                    simd::upperHexDigits(second)));
-    if (percent & ~(pathSpecialBits(value) & upper)) found.canonical = false;
+    // Escapes are sparse beside the bytes between them: each is looked at
+    // on its own, until one shows the path is not canonical.
+    for (unsigned left = percent; left != 0 && found.canonical;
+         left &= left - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(left));
+      found.canonical = hasClass(escapedByte(text, at), kEncodeInPath) &&
+                        isUpperCaseEscape(text, at);
+    }
   }
   return found;
 #else
@@ -559,13 +549,12 @@ inline std::size_t highestBit64(std::uint64_t bits) {
 }
 
 inline AuthorityScan scanAuthorityBits(const ShortTextBits& bits,
-                                       std::size_t offset,
-                                       std::size_t size) {
+                                       std::size_t offset, std::size_t size) {
   AuthorityScan scan;
   const std::uint64_t slash = bits.slash & bitRange(offset, offset + size);
-  const std::size_t end =
-      slash != 0 ? static_cast<std::size_t>(__builtin_ctzll(slash))
-                 : offset + size;
+  const std::size_t end = slash != 0
+                              ? static_cast<std::size_t>(__builtin_ctzll(slash))
+                              : offset + size;
   scan.end = end - offset;
   const std::uint64_t inside = bitRange(offset, end);
   if (const std::uint64_t at = bits.at & inside) {
@@ -658,7 +647,8 @@ inline MainPartScan scanMainPart(std::string_view text) {
     }
     scan.percent = scan.percent || bits.percent != 0;
     if (bits.question != 0 && scan.question == std::string_view::npos) {
-      scan.question = i + static_cast<std::size_t>(__builtin_ctz(bits.question));
+      scan.question =
+          i + static_cast<std::size_t>(__builtin_ctz(bits.question));
     }
     if (bits.control != 0) {
       scan.controlByte = true;
