@@ -90,22 +90,22 @@ TEST(NormalFormTest, ShortcutWritesWhatTheFieldsWrite) {
 TEST(NormalFormTest, AssembledFromPieces) {
   const std::vector<std::string> schemes = {"", "http:", "HtTp:", "a+b.c-d:"};
   const std::vector<std::string> starts = {"", "/", "//", "///"};
-  const std::vector<std::string> users = {"", "@", "u@", "u:p@", "u:@",
-                                          "u:p:q@", "a@b@", "u!$@", "u%41@"};
+  const std::vector<std::string> users = {
+      "", "@", "u@", "u:p@", "u:@", "u:p:q@", "a@b@", "u!$@", "u%41@"};
   const std::vector<std::string> hosts = {
-      "", "h", "Example.COM", "h:80", "h:", "[::1]", "[::1]:8",
-      "h\xc3\xa9", "h!$&'()*+,;=", "h~_-."};
+      "",      "h",       "Example.COM", "h:80",         "h:",
+      "[::1]", "[::1]:8", "h\xc3\xa9",   "h!$&'()*+,;=", "h~_-."};
   const std::vector<std::string> paths = {
-      "", "/", "/a/b", "/a:b", "a:b", "//x", "/a b", "/a\"b", "/%41",
-      "/\xff", "/a!'()*[]", "/a{}", "/~$&+,;=@"};
-  const std::vector<std::string> queries = {"", "?", "?q=1", "?a b", "?\xff",
-                                            "?#"};
-  const std::vector<std::string> fragments = {"", "#", "#f", "#a b",
+      "",      "/",    "/a/b",  "/a:b",      "a:b",  "//x",      "/a b",
+      "/a\"b", "/%41", "/\xff", "/a!'()*[]", "/a{}", "/~$&+,;=@"};
+  const std::vector<std::string> queries = {"",     "?",     "?q=1",
+                                            "?a b", "?\xff", "?#"};
+  const std::vector<std::string> fragments = {"",    "#",     "#f",   "#a b",
                                               "#\"", "#\xff", "#%41", "#?/"};
   std::mt19937 random(14);
   auto pick = [&](const std::vector<std::string>& from) -> const std::string& {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(
-        random)];
+    return from[std::uniform_int_distribution<std::size_t>(
+        0, from.size() - 1)(random)];
   };
   for (int round = 0; round < 20000; ++round) {
     std::string text = pick(schemes) + pick(starts);

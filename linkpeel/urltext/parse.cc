@@ -34,8 +34,8 @@ Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   std::size_t i = internal::leadingSchemeBytesPadded(text);
   if (i > 0 && !isASCIILetter(text[0])) return std::size_t{0};
   if (i == 16) {  // a long scheme, or none
-    while (i < text.size() && internal::leadingSchemeBytesScalar(
-                                  text.substr(i, 1)) == 1) {
+    while (i < text.size() &&
+           internal::leadingSchemeBytesScalar(text.substr(i, 1)) == 1) {
       ++i;
     }
   }
@@ -94,15 +94,29 @@ Result<CodedPart, URLInnerError> checkHost(string_view host,
   return CodedPart{host, escapes.value()};
 }
 
+// Where the copy starts, with what the main scan kept of a short text.
+struct CopyBits {
+  const char* start;
+  const internal::ShortTextBits& bits;
+
+  std::size_t offset(string_view part) const {
+    return static_cast<std::size_t>(part.data() - start);
+  }
+};
+
 // The same for a host without escapes, in the padded copy, in one block
-// scan; high tells whether it holds bytes 0x80 and above (written as
-// escapes).
+// scan or from the bits of a short text; high tells whether it holds bytes
+// 0x80 and above (written as escapes).
 Result<CodedPart, URLInnerError> checkPaddedHost(string_view host,
                                                  std::size_t lastColon,
+                                                 const CopyBits& copy,
                                                  bool& high) {
   auto shape = checkHostShape(host, lastColon);
   if (!shape.ok()) return std::move(shape).error();
-  const internal::HostBytes bytes = internal::scanHostBytesPadded(host);
+  const internal::HostBytes bytes =
+      copy.bits.valid ? internal::scanHostBytesBits(
+                            copy.bits, copy.offset(host), host.size())
+                      : internal::scanHostBytesPadded(host);
   if (bytes.firstRefused != npos) {
     return failure(URLErrorKind::kBadHostCharacter,
                    host.substr(bytes.firstRefused, 1));
@@ -122,13 +136,13 @@ struct AuthorityParts {
 // noEscapes: the text holds no "%". normal is set to whether serializing
 // gives the authority back as written.
 Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
-                                     bool noEscapes, URLRecordBuilder& out,
-                                     bool& normal) {
+                                     bool noEscapes, const CopyBits& copy,
+                                     URLRecordBuilder& out, bool& normal) {
   const std::size_t at = authority.at;
   const string_view hostText =
       at == npos ? authority.text : authority.text.substr(at + 1);
   bool highHostBytes = true;
-  auto host = noEscapes ? checkPaddedHost(hostText, authority.hostColon,
+  auto host = noEscapes ? checkPaddedHost(hostText, authority.hostColon, copy,
                                           highHostBytes)
                         : checkHost(hostText, authority.hostColon);
   if (!host.ok()) return std::move(host).error();
@@ -144,10 +158,10 @@ Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
   const string_view userName = userInfo.substr(0, colon);
   const string_view password =
       colon == npos ? string_view() : userInfo.substr(colon + 1);
-  normal = normal &&
-           internal::countWithClass(userName, internal::kEncodeInUserInfo) ==
-               0 &&
-           internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
+  normal =
+      normal &&
+      internal::countWithClass(userName, internal::kEncodeInUserInfo) == 0 &&
+      internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
   if (colon == npos) {
@@ -163,16 +177,19 @@ Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
 
 // Where the authority after "//" at rest[0] ends, and how it splits; rest
 // lies in the padded copy.
-AuthorityParts findAuthority(string_view rest) {
+AuthorityParts findAuthority(string_view rest, const CopyBits& copy) {
   const string_view after = rest.substr(2);
-  const internal::AuthorityScan scan = internal::scanAuthorityPadded(after);
+  const internal::AuthorityScan scan =
+      copy.bits.valid ? internal::scanAuthorityBits(
+                            copy.bits, copy.offset(after), after.size())
+                      : internal::scanAuthorityPadded(after);
   AuthorityParts parts;
   parts.text = after.substr(0, scan.end);
   parts.at = scan.lastAt;
   if (scan.lastColon != npos &&
       (scan.lastAt == npos || scan.lastColon > scan.lastAt)) {
-    parts.hostColon = scan.lastAt == npos ? scan.lastColon
-                                          : scan.lastColon - scan.lastAt - 1;
+    parts.hostColon =
+        scan.lastAt == npos ? scan.lastColon : scan.lastColon - scan.lastAt - 1;
   }
   return parts;
 }
@@ -197,6 +214,7 @@ Status<URLInnerError> parseMainPart(string_view text,
                                     bool& normal) {
   normal = false;
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
+  const CopyBits copy{text.data(), scan.bits};
   if (text == "*") {
     out.path({text});
     return okStatus();
@@ -236,8 +254,9 @@ Status<URLInnerError> parseMainPart(string_view text,
   const bool hasAuthority = internal::beginsAuthority(rest, hasScheme);
   bool normalAuthority = false;
   if (hasAuthority) {
-    const AuthorityParts authority = findAuthority(rest);
-    auto status = parseAuthority(authority, noEscapes, out, normalAuthority);
+    const AuthorityParts authority = findAuthority(rest, copy);
+    auto status =
+        parseAuthority(authority, noEscapes, copy, out, normalAuthority);
     if (!status.ok()) return std::move(status).error();
     // An authority with nothing in it is not written back.
     normalAuthority =
@@ -246,7 +265,11 @@ Status<URLInnerError> parseMainPart(string_view text,
     rest = rest.substr(2 + authority.text.size());
   }
 
-  if (!internal::hasPathSpecialPadded(rest)) {  // most paths
+  const bool pathSpecial = copy.bits.valid
+                               ? internal::hasPathSpecialBits(
+                                     copy.bits, copy.offset(rest), rest.size())
+                               : internal::hasPathSpecialPadded(rest);
+  if (!pathSpecial) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
     // Written back as it stands only after a scheme and an authority.

@@ -114,6 +114,7 @@ Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
 }
 
 char* writeDecoded(char* out, std::string_view text) {
+  if (text.empty()) return out;  // its data may be null
   std::size_t start = 0;
   std::size_t i;
   while ((i = text.find('%', start)) != std::string_view::npos) {
@@ -134,13 +135,13 @@ char* decodeInPlace(char* text, std::size_t size) {
   const char* in = text;
   const char* const end = text + size;
   char* out = text;
-  while (const void* found = std::memchr(in, '%', static_cast<std::size_t>(end - in))) {
+  while (const void* found =
+             std::memchr(in, '%', static_cast<std::size_t>(end - in))) {
     const auto* percent = static_cast<const char*>(found);
     const auto run = static_cast<std::size_t>(percent - in);
     std::memmove(out, in, run);  // out never passes in
     out += run;
-    *out++ = static_cast<char>(
-        escapedByte(std::string_view(percent, 3), 0));
+    *out++ = static_cast<char>(escapedByte(std::string_view(percent, 3), 0));
     in = percent + 3;
   }
   std::memmove(out, in, static_cast<std::size_t>(end - in));
@@ -156,10 +157,9 @@ char* writeDecodedPadded(char* out, std::string_view text) {
     const __m128i block =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const unsigned percent =
-        static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('%')))) &
-        simd::validBits(i, text.size());
+    const unsigned percent = static_cast<unsigned>(_mm_movemask_epi8(
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('%')))) &
+                             simd::validBits(i, text.size());
     if (percent == 0) {
       const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
       out += copied;

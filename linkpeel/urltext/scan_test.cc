@@ -3,6 +3,8 @@
 // random texts of every length up to four blocks with each byte that
 // matters placed at every offset: a fault in a fast path (a lane, a mask, a
 // block edge, a read past the end) shows here, where ordinary inputs miss it.
+#include "linkpeel/urltext/internal/scan.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/scan.h"
 
 namespace linkpeel::urltext::internal {
 namespace {
@@ -25,17 +26,17 @@ constexpr std::size_t kLongest = 64;
 
 // The bytes the scans tell apart, and their neighbours on either side.
 constexpr unsigned char kSpecialBytes[] = {
-    '#',  '?',  '%',  0x00, 0x1F, 0x20, 0x7F, 0x80, 0xFF, '"',  '\\', '{',
-    '*',  '!',  '[',  ']',  '$',  '&',  '+',  ';',  '<',  '=',  '>',  '@',
-    'A',  'Z',  'a',  'z',  '0',  '9',  '^',  '`',  '|',  '}',  '~',  '_',
-    '/',  ':',  '\'', '(',  ')',  ',',  '.',  '-',  0x01, 0x7E, 0xC3, 0x9F};
+    '#', '?', '%',  0x00, 0x1F, 0x20, 0x7F, 0x80, 0xFF, '"',  '\\', '{',
+    '*', '!', '[',  ']',  '$',  '&',  '+',  ';',  '<',  '=',  '>',  '@',
+    'A', 'Z', 'a',  'z',  '0',  '9',  '^',  '`',  '|',  '}',  '~',  '_',
+    '/', ':', '\'', '(',  ')',  ',',  '.',  '-',  0x01, 0x7E, 0xC3, 0x9F};
 
 // A byte path mode leaves as written, spelled out apart from the table.
 bool isPathLiteral(unsigned char c) {
   const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   const bool digit = c >= '0' && c <= '9';
-  return letter || digit || std::string_view("-._~$&+,/:;=@").find(
-                                static_cast<char>(c)) != npos;
+  return letter || digit ||
+         std::string_view("-._~$&+,/:;=@").find(static_cast<char>(c)) != npos;
 }
 
 struct NaiveMainPart {
@@ -82,8 +83,8 @@ std::vector<std::size_t> naiveVisits(std::string_view text, Stride stride,
 }
 
 template <class Scan>
-std::vector<std::size_t> visits(Scan scan, std::string_view text,
-                                Stride stride, bool& finished) {
+std::vector<std::size_t> visits(Scan scan, std::string_view text, Stride stride,
+                                bool& finished) {
   std::vector<std::size_t> seen;
   finished = scan(text, [&](std::size_t at) -> std::size_t {
     seen.push_back(at);
@@ -112,8 +113,8 @@ std::string shown(std::string_view text) {
 // A byte a host may not hold as written, spelled out apart from the table.
 bool isRefusedInHost(unsigned char c) {
   return c < 0x21 || c == 0x7F ||
-         (c < 0x80 && std::string_view("#%/?@\\^`{|}").find(
-                          static_cast<char>(c)) != npos);
+         (c < 0x80 &&
+          std::string_view("#%/?@\\^`{|}").find(static_cast<char>(c)) != npos);
 }
 
 // A path's bytes, read plainly: what scanPathBytes must find.
@@ -122,7 +123,9 @@ PathBytes naivePathBytes(std::string_view text) {
   const auto hex = [](char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
   };
-  const auto upperHex = [&](char c) { return hex(c) && !(c >= 'a' && c <= 'f'); };
+  const auto upperHex = [&](char c) {
+    return hex(c) && !(c >= 'a' && c <= 'f');
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '%') {
@@ -163,7 +166,7 @@ void expectPathBytesAgree(std::string_view text, std::string_view inPadded) {
 // they look for, so a lane that is not masked off shows.
 void expectPaddedScansAgree(std::string_view text) {
   constexpr char kPadding[16] = {'/', '@', ':', '#', '%', 0x00, '\xff', '?',
-                                 '{', ' ', '/', '@', ':', 0x7F, '[', '"'};
+                                 '{', ' ', '/', '@', ':', 0x7F, '[',    '"'};
   std::vector<char> padded(text.begin(), text.end());
   padded.insert(padded.end(), std::begin(kPadding), std::end(kPadding));
   const std::string_view inPadded(padded.data(), text.size());
@@ -217,18 +220,56 @@ void expectPaddedScansAgree(std::string_view text) {
   expectPathBytesAgree(text, inPadded);
 
   bool special = false;
-  for (char c : text) special = special || !isPathLiteral(static_cast<unsigned char>(c));
+  for (char c : text)
+    special = special || !isPathLiteral(static_cast<unsigned char>(c));
   EXPECT_EQ(hasPathSpecialPadded(inPadded), special) << shown(text);
   EXPECT_EQ(hasPathSpecialScalar(text), special) << shown(text);
 }
 
-void expectScansAgree(const std::vector<char>& bytes) {
+// What the main scan keeps of a short text, against the scans it spares,
+// for parts starting at every offset.
+void expectShortTextBitsAgree(std::string_view text) {
+  const ShortTextBits bits = scanMainPart(text).bits;
+#if defined(__SSE2__)
+  EXPECT_EQ(bits.valid, text.size() >= 16 && text.size() <= 64) << shown(text);
+#endif
+  if (!bits.valid) return;
+  for (std::size_t start = 0; start <= text.size(); ++start) {
+    const AuthorityScan expected = scanAuthorityScalar(text.substr(start));
+    const AuthorityScan found =
+        scanAuthorityBits(bits, start, text.size() - start);
+    EXPECT_EQ(found.end, expected.end) << shown(text) << " from " << start;
+    EXPECT_EQ(found.lastAt, expected.lastAt)
+        << shown(text) << " from " << start;
+    EXPECT_EQ(found.lastColon, expected.lastColon)
+        << shown(text) << " from " << start;
+    for (std::size_t end :
+         {start, start + 1, (start + text.size()) / 2, text.size()}) {
+      if (end > text.size()) continue;
+      const std::string_view part = text.substr(start, end - start);
+      const HostBytes host = scanHostBytesBits(bits, start, part.size());
+      const HostBytes expectedHost = scanHostBytesScalar(part);
+      EXPECT_EQ(host.firstRefused, expectedHost.firstRefused)
+          << shown(text) << " [" << start << ", " << end << ")";
+      EXPECT_EQ(host.high, expectedHost.high)
+          << shown(text) << " [" << start << ", " << end << ")";
+      EXPECT_EQ(hasPathSpecialBits(bits, start, part.size()),
+                hasPathSpecialScalar(part))
+          << shown(text) << " [" << start << ", " << end << ")";
+    }
+  }
+}
+
+// withBits: also the short-text bits for parts at every offset (costly, so
+// left out where pairs of bytes multiply the texts).
+void expectScansAgree(const std::vector<char>& bytes, bool withBits = true) {
   // The text fills its allocation exactly: a read past its end is a fault
   // the sanitizers see.
   const std::string_view text(bytes.data(), bytes.size());
 
   const NaiveMainPart naive = naiveMainPart(text);
-  for (const MainPartScan& scan : {scanMainPart(text), scanMainPartScalar(text)}) {
+  for (const MainPartScan& scan :
+       {scanMainPart(text), scanMainPartScalar(text)}) {
     EXPECT_EQ(scan.hash, naive.hash) << shown(text);
     EXPECT_EQ(scan.controlByte, naive.controlByte) << shown(text);
     // Once a control byte fails the text, where the "?" is does not matter.
@@ -239,21 +280,22 @@ void expectScansAgree(const std::vector<char>& bytes) {
   }
 
   std::size_t naiveCount = 0;
-  for (char c : text) naiveCount += !isPathLiteral(static_cast<unsigned char>(c));
+  for (char c : text)
+    naiveCount += !isPathLiteral(static_cast<unsigned char>(c));
   EXPECT_EQ(countPathSpecials(text), naiveCount) << shown(text);
   EXPECT_EQ(countPathSpecialsScalar(text), naiveCount) << shown(text);
 
   for (Stride stride : {Stride::kOne, Stride::kEscape, Stride::kStopAtThird}) {
     bool naiveFinished = false, fastFinished = false, scalarFinished = false;
     const auto expected = naiveVisits(text, stride, naiveFinished);
-    const auto fast = visits(
-        [](std::string_view t, auto visit) { return visitPathSpecials(t, visit); },
-        text, stride, fastFinished);
-    const auto scalar = visits(
-        [](std::string_view t, auto visit) {
-          return visitPathSpecialsScalar(t, visit);
-        },
-        text, stride, scalarFinished);
+    const auto fast =
+        visits([](std::string_view t,
+                  auto visit) { return visitPathSpecials(t, visit); },
+               text, stride, fastFinished);
+    const auto scalar =
+        visits([](std::string_view t,
+                  auto visit) { return visitPathSpecialsScalar(t, visit); },
+               text, stride, scalarFinished);
     const int strideNumber = static_cast<int>(stride);
     EXPECT_EQ(fast, expected) << shown(text) << ", stride " << strideNumber;
     EXPECT_EQ(scalar, expected) << shown(text) << ", stride " << strideNumber;
@@ -261,12 +303,12 @@ void expectScansAgree(const std::vector<char>& bytes) {
     EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
   }
   expectPaddedScansAgree(text);
+  if (withBits) expectShortTextBitsAgree(text);
 }
 
 // Texts of literal path bytes, the commonest case, to place bytes into.
 std::vector<char> plainText(std::mt19937& random, std::size_t size) {
-  constexpr std::string_view kPlain =
-      "abcxyzABCXYZ0189-._~$&+,/:;=@";
+  constexpr std::string_view kPlain = "abcxyzABCXYZ0189-._~$&+,/:;=@";
   std::uniform_int_distribution<std::size_t> pick(0, kPlain.size() - 1);
   std::vector<char> text(size);
   for (char& c : text) c = kPlain[pick(random)];
@@ -305,7 +347,7 @@ TEST(ScanTest, PairsOfSpecialBytesAtEveryOffset) {
             std::vector<char> text = base;
             text[i] = static_cast<char>(first);
             text[j] = static_cast<char>(second);
-            expectScansAgree(text);
+            expectScansAgree(text, false);
           }
         }
       }
@@ -317,8 +359,8 @@ TEST(ScanTest, PairsOfSpecialBytesAtEveryOffset) {
 TEST(ScanTest, RandomBytes) {
   std::mt19937 random(12);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<std::size_t> special(0,
-                                                     std::size(kSpecialBytes) - 1);
+  std::uniform_int_distribution<std::size_t> special(
+      0, std::size(kSpecialBytes) - 1);
   for (std::size_t size = 0; size <= kLongest; ++size) {
     for (int round = 0; round < 200; ++round) {
       std::vector<char> text = plainText(random, size);
@@ -326,8 +368,8 @@ TEST(ScanTest, RandomBytes) {
       const std::size_t changes = round % 8 == 0 ? size : round % 5;
       for (std::size_t k = 0; k < changes && size > 0; ++k) {
         const std::size_t at = static_cast<std::size_t>(byte(random)) % size;
-        text[at] = static_cast<char>(round % 2 ? byte(random)
-                                               : kSpecialBytes[special(random)]);
+        text[at] = static_cast<char>(
+            round % 2 ? byte(random) : kSpecialBytes[special(random)]);
       }
       expectScansAgree(text);
     }
@@ -361,15 +403,16 @@ TEST(ScanTest, BlockDecodingMatchesPlainDecoding) {
       std::vector<char> out(size + 16, '\0');
       const char* end =
           writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
-      EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(
-                                                 end - out.data())),
+      EXPECT_EQ(std::string_view(out.data(),
+                                 static_cast<std::size_t>(end - out.data())),
                 expected)
           << shown(view);
       expectPathBytesAgree(view, std::string_view(padded.data(), size));
       std::vector<char> inPlace = text;
       const char* inPlaceEnd = decodeInPlace(inPlace.data(), inPlace.size());
-      EXPECT_EQ(std::string_view(inPlace.data(), static_cast<std::size_t>(
-                                                     inPlaceEnd - inPlace.data())),
+      EXPECT_EQ(std::string_view(
+                    inPlace.data(),
+                    static_cast<std::size_t>(inPlaceEnd - inPlace.data())),
                 expected)
           << shown(view) << ", in place";
       // The copy a parse reads from: the text, then sixteen zero bytes.

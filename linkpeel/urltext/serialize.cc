@@ -16,7 +16,8 @@ using std::string_view;
 // that keeps the letter case of its escapes and escapes of literal bytes.
 bool keepsRawPath(const URLRecord& record) {
   const string_view raw = record.rawPath();
-  return !raw.empty() && internal::allHaveClass(raw, internal::kAllowedInEncodedPath) &&
+  return !raw.empty() &&
+         internal::allHaveClass(raw, internal::kAllowedInEncodedPath) &&
          internal::decodesTo(raw, record.path());
 }
 

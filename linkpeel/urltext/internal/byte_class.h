@@ -127,8 +127,7 @@ constexpr bool allHaveClass(std::string_view text, std::uint8_t bits) {
 }
 
 // The number of bytes of text in one of the classes in bits.
-constexpr std::size_t countWithClass(std::string_view text,
-                                     std::uint8_t bits) {
+constexpr std::size_t countWithClass(std::string_view text, std::uint8_t bits) {
   std::size_t count = 0;
   for (char c : text) count += hasClass(static_cast<unsigned char>(c), bits);
   return count;

@@ -5,6 +5,7 @@
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -44,11 +45,31 @@ inline unsigned mask(__m128i bytes) {
 // the first "?" are, whether a byte below 0x20 or 0x7F comes first, and
 // whether a "%" does. Once a control byte is found the text fails, and
 // question and percent may then also count bytes after it.
+// Where in a text of 16 to 64 bytes the bytes that the authority, host and
+// path steps look for are (bit k for byte k), so that those steps are a
+// few bit operations instead of scans of their own.
+struct ShortTextBits {
+  bool valid = false;
+  std::uint64_t slash = 0, at = 0, colon = 0;
+  std::uint64_t pathSpecial = 0;  // bytes path mode does not leave literal
+  std::uint64_t hostRefused = 0;  // see scanHostBytes; high bytes included
+  std::uint64_t high = 0;         // 0x80 and above
+};
+
+// Bits start to end - 1, for start <= end <= 64.
+constexpr std::uint64_t bitRange(std::size_t start, std::size_t end) {
+  if (start >= 64) return 0;
+  const std::uint64_t below =
+      end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
+  return below & ~((std::uint64_t{1} << start) - 1);
+}
+
 struct MainPartScan {
   std::size_t hash = std::string_view::npos;
   std::size_t question = std::string_view::npos;
   bool controlByte = false;
   bool percent = false;
+  ShortTextBits bits;  // filled in for texts of 16 to 64 bytes
 };
 
 // Goes on with scan a byte at a time from text[i].
@@ -95,42 +116,6 @@ inline MainPartBits mainPartBits(const char* p, unsigned skip) {
 }
 }  // namespace simd
 #endif
-
-// Sixteen bytes at a time; a text of sixteen bytes or more ends with one
-// block that overlaps the one before, so that no byte is read outside it.
-inline MainPartScan scanMainPart(std::string_view text) {
-#if defined(__SSE2__)
-  const std::size_t n = text.size();
-  if (n < 16) return scanMainPartScalar(text);
-  MainPartScan scan;
-  for (std::size_t i = 0; i < n; i += 16) {
-    const std::size_t at = i + 16 <= n ? i : n - 16;
-    simd::MainPartBits bits =
-        simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
-    if (bits.hash != 0) {
-      // bits below the "#"
-      const unsigned before = (bits.hash & (0u - bits.hash)) - 1;
-      bits.control &= before;
-      bits.question &= before;
-      bits.percent &= before;
-      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(bits.hash));
-    }
-    scan.percent = scan.percent || bits.percent != 0;
-    if (bits.question != 0 && scan.question == std::string_view::npos) {
-      scan.question = i + static_cast<std::size_t>(__builtin_ctz(bits.question));
-    }
-    if (bits.control != 0) {
-      scan.controlByte = true;
-      if (bits.hash == 0) scan.hash = text.find('#', i + 16);
-      return scan;
-    }
-    if (bits.hash != 0) return scan;
-  }
-  return scan;
-#else
-  return scanMainPartScalar(text);
-#endif
-}
 
 #if defined(__SSE2__)
 // Bit k is set when byte k of the sixteen at p is one that path mode does
@@ -280,6 +265,27 @@ inline HostBytes scanHostBytesScalar(std::string_view host) {
   return found;
 }
 
+#if defined(__SSE2__)
+namespace simd {
+// The bytes of a block a host may not hold as written, 0x80 and above
+// included (take high out again where they count apart).
+inline unsigned hostRefusedBits(__m128i b) {
+  // Signed: below "!" are the control bytes, the space and, negative, the
+  // high bytes.
+  __m128i refused = _mm_cmplt_epi8(b, _mm_set1_epi8(0x21));
+  refused = _mm_or_si128(refused, inRange(b, '{', '}'));
+  refused = _mm_or_si128(refused, inRange(b, '?', '@'));
+  refused =
+      _mm_or_si128(refused, _mm_or_si128(equals(b, 0x7F), equals(b, '#')));
+  refused = _mm_or_si128(refused, _mm_or_si128(equals(b, '%'), equals(b, '/')));
+  refused =
+      _mm_or_si128(refused, _mm_or_si128(equals(b, '\\'), equals(b, '^')));
+  refused = _mm_or_si128(refused, equals(b, '`'));
+  return mask(refused);
+}
+}  // namespace simd
+#endif
+
 inline HostBytes scanHostBytesPadded(std::string_view host) {
 #if defined(__SSE2__)
   HostBytes found;
@@ -287,19 +293,7 @@ inline HostBytes scanHostBytesPadded(std::string_view host) {
     const __m128i b = simd::load(host.data() + i);
     const unsigned valid = simd::validBits(i, host.size());
     const unsigned high = simd::mask(b) & valid;
-    // Signed: below "!" are the control bytes, the space and, negative,
-    // the high bytes, which high takes out again.
-    __m128i refused = _mm_cmplt_epi8(b, _mm_set1_epi8(0x21));
-    refused = _mm_or_si128(refused, simd::inRange(b, '{', '}'));
-    refused = _mm_or_si128(refused, simd::inRange(b, '?', '@'));
-    refused = _mm_or_si128(
-        refused, _mm_or_si128(simd::equals(b, 0x7F), simd::equals(b, '#')));
-    refused = _mm_or_si128(
-        refused, _mm_or_si128(simd::equals(b, '%'), simd::equals(b, '/')));
-    refused = _mm_or_si128(
-        refused, _mm_or_si128(simd::equals(b, '\\'), simd::equals(b, '^')));
-    refused = _mm_or_si128(refused, simd::equals(b, '`'));
-    const unsigned refusedBits = simd::mask(refused) & valid & ~high;
+    const unsigned refusedBits = simd::hostRefusedBits(b) & valid & ~high;
     found.high = found.high || high != 0;
     if (refusedBits != 0 && found.firstRefused == std::string_view::npos) {
       found.firstRefused =
@@ -421,12 +415,12 @@ inline void copyToPadded(char* out, std::string_view text) {
 #if defined(__SSE2__)
   const std::size_t n = text.size();
   if (n >= 16 && n <= 64) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), simd::load(text.data() + i));
+    // Four blocks, the later ones moved back to end at the text's end.
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::size_t at = 16 * k < n - 16 ? 16 * k : n - 16;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                       simd::load(text.data() + at));
     }
-    // The last block overlaps the one before it.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
-                     simd::load(text.data() + n - 16));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_setzero_si128());
     return;
   }
@@ -483,21 +477,9 @@ inline unsigned popcount16(unsigned mask) {
   mask = (mask + (mask >> 4)) & 0x0F0F;
   return (mask + (mask >> 8)) & 0x1F;
 }
-inline __m128i upperHexDigits(__m128i b) {
-  return _mm_or_si128(inRange(b, '0', '9'), inRange(b, 'A', 'F'));
-}
 inline __m128i hexDigits(__m128i b) {
   return _mm_or_si128(inRange(b, '0', '9'),
                       inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
-}
-// The value of each byte read as a hex digit (garbage where it is none).
-inline __m128i hexValues(__m128i b) {
-  const __m128i digit = inRange(b, '0', '9');
-  const __m128i ofDigit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-  const __m128i ofLetter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)),
-                                        _mm_set1_epi8('a' - 10));
-  return _mm_or_si128(_mm_and_si128(digit, ofDigit),
-                      _mm_andnot_si128(digit, ofLetter));
 }
 }  // namespace simd
 #endif
@@ -510,9 +492,10 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
   PathBytes found;
   const std::size_t n = text.size();
   // The hex digits of the block, found with the block before.
-  unsigned hexHere = n == 0 ? 0
-                            : simd::mask(simd::hexDigits(simd::load(text.data()))) &
-                                  simd::validBits(0, n);
+  unsigned hexHere =
+      n == 0 ? 0
+             : simd::mask(simd::hexDigits(simd::load(text.data()))) &
+                   simd::validBits(0, n);
   for (std::size_t i = 0; i < n; i += 16) {
     const __m128i b = simd::load(text.data() + i);
     // The next block, for escapes that run over the edge; outside text it
@@ -520,9 +503,9 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
     const bool nextInside = i + 16 < n;
     const __m128i next =
         nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
-    const unsigned hexNext =
-        nextInside ? simd::mask(simd::hexDigits(next)) & simd::validBits(i + 16, n)
-                   : 0u;
+    const unsigned hexNext = nextInside ? simd::mask(simd::hexDigits(next)) &
+                                              simd::validBits(i + 16, n)
+                                        : 0u;
     const unsigned hex = hexHere | hexNext << 16;
     hexHere = hexNext;
     const unsigned valid = simd::validBits(i, n);
@@ -531,8 +514,10 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
     if (specials != 0) {
       found.canonical = false;
       // Beyond what path mode leaves literal, a kept path may hold these.
-      __m128i extra = _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-      extra = _mm_or_si128(extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+      __m128i extra =
+          _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+      extra = _mm_or_si128(
+          extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
       if (specials & ~simd::mask(extra)) found.validEncoding = false;
     }
     if (percent == 0) continue;
@@ -541,19 +526,140 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
       return found;
     }
     found.escapes += simd::popcount16(percent);
-    if (!found.canonical) continue;
-    const __m128i first = _mm_or_si128(_mm_srli_si128(b, 1), _mm_slli_si128(next, 15));
-    const __m128i second = _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(next, 14));
-    const __m128i value = _mm_or_si128(
-        _mm_and_si128(_mm_slli_epi16(simd::hexValues(first), 4), _mm_set1_epi8(static_cast<char>(0xF0))),
-        _mm_and_si128(simd::hexValues(second), _mm_set1_epi8(0x0F)));
-    const unsigned upper = simd::mask(_mm_and_si128(simd::upperHexDigits(first),
-                                                    simd::upperHexDigits(second)));
-    if (percent & ~(pathSpecialBits(value) & upper)) found.canonical = false;
+    // Escapes are sparse beside the bytes between them: each is looked at
+    // on its own, until one shows the path is not canonical.
+    for (unsigned left = percent; left != 0 && found.canonical;
+         left &= left - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(left));
+      found.canonical = hasClass(escapedByte(text, at), kEncodeInPath) &&
+                        isUpperCaseEscape(text, at);
+    }
   }
   return found;
 #else
   return scanPathBytesScalar(text);
+#endif
+}
+
+// ---- The steps again, from the bits of a short text: part is the part of
+// that text (or of its copy) starting at offset.
+
+inline std::size_t highestBit64(std::uint64_t bits) {
+  return 63u - static_cast<std::size_t>(__builtin_clzll(bits));
+}
+
+inline AuthorityScan scanAuthorityBits(const ShortTextBits& bits,
+                                       std::size_t offset, std::size_t size) {
+  AuthorityScan scan;
+  const std::uint64_t slash = bits.slash & bitRange(offset, offset + size);
+  const std::size_t end = slash != 0
+                              ? static_cast<std::size_t>(__builtin_ctzll(slash))
+                              : offset + size;
+  scan.end = end - offset;
+  const std::uint64_t inside = bitRange(offset, end);
+  if (const std::uint64_t at = bits.at & inside) {
+    scan.lastAt = highestBit64(at) - offset;
+  }
+  if (const std::uint64_t colon = bits.colon & inside) {
+    scan.lastColon = highestBit64(colon) - offset;
+  }
+  return scan;
+}
+
+inline HostBytes scanHostBytesBits(const ShortTextBits& bits,
+                                   std::size_t offset, std::size_t size) {
+  HostBytes found;
+  const std::uint64_t inside = bitRange(offset, offset + size);
+  found.high = (bits.high & inside) != 0;
+  if (const std::uint64_t refused = bits.hostRefused & ~bits.high & inside) {
+    found.firstRefused =
+        static_cast<std::size_t>(__builtin_ctzll(refused)) - offset;
+  }
+  return found;
+}
+
+inline bool hasPathSpecialBits(const ShortTextBits& bits, std::size_t offset,
+                               std::size_t size) {
+  return (bits.pathSpecial & bitRange(offset, offset + size)) != 0;
+}
+
+#if defined(__SSE2__)
+// For 16 to 64 bytes (most URLs): always four blocks, the later ones
+// moved back to end at the text's end, their bits gathered into one word,
+// so that no branch depends on the length.
+// It also keeps, for the later steps, where the bytes they look for are.
+inline MainPartScan scanShortMainPart(std::string_view text) {
+  const std::size_t n = text.size();
+  std::uint64_t hash = 0, question = 0, control = 0, percent = 0;
+  MainPartScan scan;
+  ShortTextBits& kept = scan.bits;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t at = 16 * k < n - 16 ? 16 * k : n - 16;
+    const simd::MainPartBits bits = simd::mainPartBits(text.data() + at, 0);
+    hash |= std::uint64_t{bits.hash} << at;
+    question |= std::uint64_t{bits.question} << at;
+    control |= std::uint64_t{bits.control} << at;
+    percent |= std::uint64_t{bits.percent} << at;
+    const __m128i b = simd::load(text.data() + at);
+    kept.slash |= std::uint64_t{simd::mask(simd::equals(b, '/'))} << at;
+    kept.at |= std::uint64_t{simd::mask(simd::equals(b, '@'))} << at;
+    kept.colon |= std::uint64_t{simd::mask(simd::equals(b, ':'))} << at;
+    kept.pathSpecial |= std::uint64_t{pathSpecialBits(b)} << at;
+    kept.hostRefused |= std::uint64_t{simd::hostRefusedBits(b)} << at;
+    kept.high |= std::uint64_t{simd::mask(b)} << at;
+  }
+  kept.valid = true;
+  if (hash != 0) {
+    const std::uint64_t before = (hash & (0 - hash)) - 1;  // below the "#"
+    question &= before;
+    control &= before;
+    percent &= before;
+    scan.hash = static_cast<std::size_t>(__builtin_ctzll(hash));
+  }
+  if (question != 0) {
+    scan.question = static_cast<std::size_t>(__builtin_ctzll(question));
+  }
+  scan.controlByte = control != 0;
+  scan.percent = percent != 0;
+  return scan;
+}
+#endif
+
+// Sixteen bytes at a time; a text of sixteen bytes or more ends with one
+// block that overlaps the one before, so that no byte is read outside it.
+inline MainPartScan scanMainPart(std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  if (n < 16) return scanMainPartScalar(text);
+  if (n <= 64) return scanShortMainPart(text);
+  MainPartScan scan;
+  for (std::size_t i = 0; i < n; i += 16) {
+    const std::size_t at = i + 16 <= n ? i : n - 16;
+    simd::MainPartBits bits =
+        simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
+    if (bits.hash != 0) {
+      // bits below the "#"
+      const unsigned before = (bits.hash & (0u - bits.hash)) - 1;
+      bits.control &= before;
+      bits.question &= before;
+      bits.percent &= before;
+      scan.hash = i + static_cast<std::size_t>(__builtin_ctz(bits.hash));
+    }
+    scan.percent = scan.percent || bits.percent != 0;
+    if (bits.question != 0 && scan.question == std::string_view::npos) {
+      scan.question =
+          i + static_cast<std::size_t>(__builtin_ctz(bits.question));
+    }
+    if (bits.control != 0) {
+      scan.controlByte = true;
+      if (bits.hash == 0) scan.hash = text.find('#', i + 16);
+      return scan;
+    }
+    if (bits.hash != 0) return scan;
+  }
+  return scan;
+#else
+  return scanMainPartScalar(text);
 #endif
 }
 
