@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the examples built in DIR and compares what they print, and their
-# exit status, with what they must print.
-#   check_examples.sh DIR
+# exit status, with what they must print. A cross-built DIR is run through
+# the EMULATOR command given after it.
+#   check_examples.sh DIR [EMULATOR...]
 set -euo pipefail
 dir=$1
+shift
+emulator=("$@")
 fail() { echo "FAIL: $*"; exit 1; }
 
 # expect NAME STATUS EXPECTED COMMAND...: runs COMMAND, checks both.
@@ -32,19 +35,19 @@ fragment: top
 scheme:   urn
 opaque:   isbn:0451450523
 path:     ' \
-  "$dir/example_components" 'https://ann:pw@[::1]:8080/a%20b?q=1#top' 'urn:isbn:0451450523'
+  "${emulator[@]}" "$dir/example_components" 'https://ann:pw@[::1]:8080/a%20b?q=1#top' 'urn:isbn:0451450523'
 
 expect "components on a bad URL" 1 'error: parse ftp://a b/: invalid character " " in host name' \
-  "$dir/example_components" 'ftp://a b/'
+  "${emulator[@]}" "$dir/example_components" 'ftp://a b/'
 
 expect normalise 1 'http://h/a%20b
 ftp://u~@h/a%2Fb?q#f
 
 error: parse ftp://h:x/: invalid port ":x" after host
 ssh://[fe80::1%25en0]:22/' \
-  "$dir/example_normalise" < <(printf '%s\n' 'HTTP://h/a b' 'ftp://u%7e@h/a%2Fb?q#f' '' \
+  "${emulator[@]}" "$dir/example_normalise" < <(printf '%s\n' 'HTTP://h/a b' 'ftp://u%7e@h/a%2Fb?q#f' '' \
                                    'ftp://h:x/' 'ssh://[fe80::1%25en0]:22/')
 
 expect decode_segment 1 $'a/b\ncaf\xc3\xa9\na+b\nerror: invalid URL escape "%zz"' \
-  "$dir/example_decode_segment" 'a%2Fb' 'caf%C3%A9' 'a+b' '%zz'
+  "${emulator[@]}" "$dir/example_decode_segment" 'a%2Fb' 'caf%C3%A9' 'a+b' '%zz'
 echo "the examples print what they must"
