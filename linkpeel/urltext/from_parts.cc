@@ -238,14 +238,20 @@ Result<URLRecord, URLPartsError> URLRecord::fromParts(const URLParts& parts) {
     return URLPartsError{refusal->part, std::string(refusal->value),
                          std::move(refusal->inner)};
   }
+  return internal::recordOfParts(parts, rawPath);
+}
+
+namespace internal {
+
+URLRecord recordOfParts(const URLParts& parts, std::string_view rawPath) {
   std::size_t size = parts.scheme.size() + parts.opaque.size() +
                      parts.host.size() + parts.path.size() + rawPath.size() +
                      parts.rawQuery.size() + parts.fragment.size();
   if (parts.user) {
     size += parts.user->userName.size() + parts.user->password.size();
   }
-  Result<URLRecord, URLPartsError> result{URLRecord()};
-  internal::URLRecordBuilder builder(result.value(), size);
+  URLRecord record;
+  URLRecordBuilder builder(record, size);
   // The decoded parts are copied as they are: there is nothing to decode.
   builder.scheme(parts.scheme);
   builder.opaque(parts.opaque);
@@ -259,7 +265,9 @@ Result<URLRecord, URLPartsError> URLRecord::fromParts(const URLParts& parts) {
     builder.user({parts.user->userName}, {parts.user->password},
                  parts.user->passwordSet);
   }
-  return result;
+  return record;
 }
+
+}  // namespace internal
 
 }  // namespace linkpeel::urltext

@@ -100,21 +100,7 @@ TEST(SerializeURL, WritesParsedTextNormalised) {
 // A record of any fields, made without the checks of fromParts (which
 // refuses most of these): the serialiser still writes what it can of them.
 URLRecord unchecked(const URLParts& parts) {
-  URLRecord record;
-  internal::URLRecordBuilder builder(record, 0);
-  builder.scheme(parts.scheme);
-  builder.opaque(parts.opaque);
-  builder.host({parts.host});
-  builder.path({parts.path});
-  builder.rawPath(parts.rawPath);
-  builder.forceQuery(parts.forceQuery);
-  builder.rawQuery(parts.rawQuery);
-  builder.fragment({parts.fragment});
-  if (parts.user) {
-    builder.user({parts.user->userName}, {parts.user->password},
-                 parts.user->passwordSet);
-  }
-  return record;
+  return internal::recordOfParts(parts, parts.rawPath);
 }
 
 TEST(SerializeURL, WritesRecordsParsingNeverMakes) {

@@ -101,6 +101,11 @@ class URLRecordBuilder {
   std::size_t wholeSize_ = 0;
 };
 
+// A record of parts exactly as given, with rawPath in place of parts.rawPath:
+// the decoded fields are copied as they are, and nothing is checked.
+// fromParts checks first; tests build records that parsing never makes.
+URLRecord recordOfParts(const URLParts& parts, std::string_view rawPath);
+
 }  // namespace linkpeel::urltext::internal
 
 #endif  // LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
