@@ -22,6 +22,9 @@ uninstall=$source_dir/tools/uninstall
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"  # part 3's user walks through it
+# That user runs a copy of tools/uninstall in $work: the checkout may lie
+# where the user cannot reach it (under /root).
+install -m 755 "$uninstall" "$work/uninstall"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Every path under DIR with its type, mode and link target, and the bytes of
@@ -102,7 +105,7 @@ grep -qx 'share/zsh/site-functions/_linkpeel' "$manifest" || fail "no zsh comple
 
 # A user who cannot write there is told how; nothing is removed.
 if (($(id -u) == 0)); then
-  if setpriv --reuid=65534 --regid=65534 --clear-groups env DESTDIR="$stage" "$uninstall" /usr/local \
+  if setpriv --reuid=65534 --regid=65534 --clear-groups env DESTDIR="$stage" "$work/uninstall" /usr/local \
        >"$work/denied.log" 2>&1; then
     fail "tools/uninstall succeeded for a user who cannot write to the prefix"
   fi
@@ -133,7 +136,7 @@ mkdir "$home"
 as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin)
 install_into "$home/.local"
 chown -R 65534:65534 "$home"
-"${as_user[@]}" "$uninstall" "$home/.local" >"$work/user.log" 2>&1 ||
+"${as_user[@]}" "$work/uninstall" "$home/.local" >"$work/user.log" 2>&1 ||
   { cat "$work/user.log"; fail "the user's tools/uninstall ~/.local"; }
 [[ -z $(ls -A "$home/.local") ]] || fail "the user's uninstall left: $(cd "$home/.local" && find . -mindepth 1)"
 
@@ -141,7 +144,7 @@ if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   echo "== through sudo: a user's ~/.local, and the staged /usr/local as root"
   install_into "$home/.local"
   chown -R 65534:65534 "$home"
-  sudo -n -u "#65534" "$uninstall" "$home/.local" >"$work/sudo.log" 2>&1 ||
+  sudo -n -u "#65534" "$work/uninstall" "$home/.local" >"$work/sudo.log" 2>&1 ||
     { cat "$work/sudo.log"; fail "sudo -u USER tools/uninstall ~/.local"; }
   [[ -z $(ls -A "$home/.local") ]] || fail "sudo -u USER tools/uninstall left: $(cd "$home/.local" && find . -mindepth 1)"
   DESTDIR=$stage install_into /usr/local
