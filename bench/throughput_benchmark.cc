@@ -4,13 +4,14 @@
 // byte-classifying floor; then linkpeel alone on adversarial inputs of
 // growing size, to read off whether its cost grows linearly.
 //
-//   build/bench/bench/throughput_benchmark --url_data=../shared/data/urls
+//   build/bench/bench/throughput_benchmark
 //       --benchmark_out=bench/results/throughput.json
 //       --benchmark_out_format=json   (one command line)
 //
 // The URL lists are read at start-up from --url_data=DIR, else from the
-// directory in LINKPEEL_BENCH_URL_DATA, else from ../shared/data/urls beside
-// the repository (the path is fixed when the benchmark is configured).
+// directory in LINKPEEL_BENCH_URL_DATA, else from the lists of bench/data/
+// that the build decompressed into its urls/ folder (the path is fixed when
+// the benchmark is configured).
 // Names: "<file>/<parser>/<operation>" and "worst/<family>/<prefix>/<KiB>".
 // Counters: "sec/url" and "sec/byte" (shown as e.g. "25.1n", nanoseconds),
 // "accepted" (share of the lines the parser took), bytes_per_second.
@@ -51,7 +52,7 @@ using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::serializeURL;
 
 #ifndef LINKPEEL_BENCH_DEFAULT_URL_DATA
-#define LINKPEEL_BENCH_DEFAULT_URL_DATA "../shared/data/urls"
+#define LINKPEEL_BENCH_DEFAULT_URL_DATA "build/bench/bench/urls"
 #endif
 constexpr std::string_view kDefaultDataDirectory =
     LINKPEEL_BENCH_DEFAULT_URL_DATA;

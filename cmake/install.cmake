@@ -6,6 +6,13 @@
 #             pkg-config file linkpeel-urltext.pc
 # The Debian packages are made from the same rules by debian/rules; the
 # release tarball (target release_tarball) by tools/release-tarball.
+#
+# Each component also keeps the list of what it installed in the prefix,
+# PREFIX/share/linkpeel/install-manifest.txt (cmake/install-manifest.cmake),
+# from which tools/uninstall removes it again. So that folders the install
+# made are removed and those that were there before kept, each component
+# names below the folders it installs into; the uninstall test finds any
+# that is missing, as an empty folder left behind.
 
 include(CMakePackageConfigHelpers)
 
@@ -26,7 +33,21 @@ endfunction()
 linkpeel_gzip(linkpeel.1 linkpeel.1)
 add_custom_target(linkpeel_packaging_files ALL DEPENDS ${linkpeel_generated}/linkpeel.1.gz)
 
+set(linkpeel_manifest_script ${PROJECT_SOURCE_DIR}/cmake/install-manifest.cmake)
+function(linkpeel_manifest_rules_begin component)  # COMPONENT DIR...: before its rules
+  set(dirs ${ARGN} ${CMAKE_INSTALL_DATADIR}/linkpeel)
+  list(JOIN dirs "\" \"" dirs)
+  install(CODE "include(\"${linkpeel_manifest_script}\")\nlinkpeel_manifest_begin(\"${dirs}\")"
+    COMPONENT ${component})
+endfunction()
+function(linkpeel_manifest_rules_end component)  # COMPONENT: after its rules
+  install(CODE "linkpeel_manifest_end(\"${CMAKE_INSTALL_DATADIR}\")" COMPONENT ${component})
+endfunction()
+
 # The tool.
+linkpeel_manifest_rules_begin(linkpeel ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+  ${CMAKE_INSTALL_DATADIR}/bash-completion/completions ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+  ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(TARGETS linkpeel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linkpeel)
 install(FILES ${linkpeel_generated}/linkpeel.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT linkpeel)
@@ -54,6 +75,7 @@ install(CODE [[
 ]] COMPONENT linkpeel)
 install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT linkpeel)
+linkpeel_manifest_rules_end(linkpeel)
 
 # The library: the headers directly in linkpeel/urltext/ are its interface,
 # with the generated version.h. Of internal/ only what those headers include
@@ -62,6 +84,8 @@ install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
 # liblinkpeel_urltext.so.<version> with its SONAME link in the dev
 # component, as the static library is.
 set(linkpeel_urltext_internal_headers attributes.h fixed_text.h record_internals.h)
+linkpeel_manifest_rules_begin(dev ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext/internal
+  ${linkpeel_cmake_dir} ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(TARGETS linkpeel_urltext EXPORT linkpeel-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
@@ -116,6 +140,7 @@ install(CODE [[
   file(INSTALL DESTINATION "${linkpeel_pc_dest}" TYPE FILE
     FILES "${linkpeel_pc_work}/linkpeel-urltext.pc")
 ]] COMPONENT dev)
+linkpeel_manifest_rules_end(dev)
 
 if(BUILD_TESTING)
   add_subdirectory(tests/packaging)

@@ -3,8 +3,8 @@
 # Fails when a source file of the repository holds a byte above 0x7F, and
 # names each such line; write those bytes as escapes ("\xc3\xa9") instead.
 # Prose and data are exempt: *.md, LICENSE, the golden files and case files
-# of tests/e2e, the fuzz regressions, seeds and dictionaries, and
-# bench/results.
+# of tests/e2e, the fuzz regressions, seeds and dictionaries, bench/results
+# and the compressed URL lists of bench/data.
 #
 #   tools/check_ascii.sh [REPOSITORY]    # default: the one holding this script
 set -euo pipefail
@@ -13,7 +13,7 @@ cd "${1:-$(dirname "$0")/..}"
 exempt() {
   case $1 in
     *.md | LICENSE | tests/e2e/golden/* | tests/e2e/cases/* | fuzz/regressions/* | \
-      fuzz/seeds/* | fuzz/*.dict | bench/results/*) return 0 ;;
+      fuzz/seeds/* | fuzz/*.dict | bench/results/* | bench/data/*.xz) return 0 ;;
   esac
   return 1
 }

@@ -20,8 +20,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; fail "cmake --install"; }
 
-# Exactly these files, and headers: every public one, and of internal/ only
-# those that an installed header includes. The CMake targets file of the
+# Exactly these files (and the list of them that tools/uninstall reads), and
+# headers: every public one, and of internal/ only those that an installed
+# header includes. The CMake targets file of the
 # build type is named for it.
 headers=$(cd "$SOURCE_DIR" && ls linkpeel/urltext/*.h; echo linkpeel/urltext/version.h)
 internal=$(cd "$prefix/$INCLUDEDIR" && find linkpeel/urltext -path '*/internal/*.h')
@@ -37,7 +38,8 @@ want=$(
     "$DATADIR/fish/vendor_completions.d/linkpeel.fish" \
     "$LIBDIR/liblinkpeel_urltext.a" "$LIBDIR/pkgconfig/linkpeel-urltext.pc" \
     "$LIBDIR/cmake/linkpeel/"{linkpeel-config,linkpeel-config-version,linkpeel-targets}.cmake \
-    "$LIBDIR/cmake/linkpeel/linkpeel-targets-BUILDTYPE.cmake"
+    "$LIBDIR/cmake/linkpeel/linkpeel-targets-BUILDTYPE.cmake" \
+    "$DATADIR/linkpeel/install-manifest.txt"
   sed "s|^|$INCLUDEDIR/|" <<<"$headers"
 )
 got=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' |
