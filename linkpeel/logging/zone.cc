@@ -274,18 +274,13 @@ std::optional<std::string_view> footerText(std::string_view footer) {
   return footer.substr(1, close - 1);
 }
 
-// The whole file, expected to be `size` bytes; nullopt when it turns out
-// longer than kMaxZoneFileBytes or a read fails.
-std::optional<std::string> readAll(int fd, std::size_t size) {
-  // One byte more than expected tells a file that grew from one that did not.
-  std::string bytes(size + 1, '\0');
+// At most `size` bytes from the start of the file: all of it, unless it
+// shrank since it was measured. Bytes it may have grown by are left unread.
+std::optional<std::string> readUpTo(int fd, std::size_t size) {
+  std::string bytes(size, '\0');
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > kMaxZoneFileBytes) return std::nullopt;
-      bytes.resize(std::min(2 * bytes.size(), kMaxZoneFileBytes + 1));
-    }
-    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+  while (filled < size) {
+    const ssize_t n = read(fd, bytes.data() + filled, size - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -297,26 +292,36 @@ std::optional<std::string> readAll(int fd, std::size_t size) {
   return bytes;
 }
 
-// The whole of a regular file of at most kMaxZoneFileBytes; nullopt for
-// anything else. A FIFO, a terminal or a pipe such as /dev/stdin could make
-// the read wait forever or take bytes meant for someone else, so the file
-// is opened without blocking and without becoming our controlling
-// terminal, and checked before anything is read.
+bool usableSize(const struct stat& status) {
+  return status.st_size > 0 &&
+         static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes;
+}
+
+// The whole of a regular file of 1 to kMaxZoneFileBytes bytes; nullopt for
+// anything else. Opening a FIFO releases a writer waiting for a reader, and
+// opening some devices acts (a watchdog starts counting, a tape rewinds), so
+// the path is looked at first and only a regular file is opened, without
+// blocking and without becoming our controlling terminal. What was opened
+// must be the file that was looked at, and no more is read than its size:
+// a file that reports size 0, as those of /proc do, is not read at all.
 std::optional<std::string> readRegularFile(const std::string& path) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+      !usableSize(named))
+    return std::nullopt;
   const int fd =
       open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size >= 0 &&
-      static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes) {
-    bytes = readAll(fd, static_cast<std::size_t>(status.st_size));
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+      usableSize(opened)) {
+    bytes = readUpTo(fd, static_cast<std::size_t>(opened.st_size));
   }
   close(fd);
   return bytes;
 }
-
 
 // The zone file a TZ value names, or empty for UTC.
 std::string zoneFile(std::optional<std::string_view> tz) {

@@ -68,8 +68,10 @@ long ruleOffset(const ZoneRule& rule, std::int64_t instant);
 std::optional<Zone> parseZone(std::string_view bytes);
 
 // parseZone of a file's contents; nullopt also when the path names no
-// regular file (a FIFO, a terminal, a directory, a device), when the file
-// cannot be read, or when it is over kMaxZoneFileBytes. Never waits.
+// regular file (a FIFO, a terminal, a directory, a device), which is then
+// never opened, when the file cannot be read, and when its size is 0 (as
+// /proc reports) or over kMaxZoneFileBytes. No more bytes are read than
+// the size the open file reports. Never waits.
 std::optional<Zone> loadZone(const std::string& path);
 inline constexpr std::size_t kMaxZoneFileBytes = 1 << 20;
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +288,43 @@ TEST(LoadZone, ReadsOnlyRegularFiles) {
   EXPECT_FALSE(loadZone(testing::TempDir()));  // a directory
   EXPECT_FALSE(loadZone("/dev/null"));
   EXPECT_FALSE(loadZone("/dev/zero"));
+}
+
+// Only a regular file that has bytes is opened: opening a FIFO releases a
+// writer waiting for a reader, opening some devices acts on them, and a file
+// that reports size 0, as those of /proc do, can hold bytes that reading
+// takes away (the kernel's log). inotify sees every open from outside.
+TEST(LoadZone, LooksBeforeItOpens) {
+  const std::string stem =
+      testing::TempDir() + "zone_watched_" + std::to_string(getpid());
+  const std::string fifo = stem + ".fifo", empty = stem + ".empty",
+                    zone = stem + ".tzif";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(empty, std::ios::binary).flush();
+  std::ofstream(zone, std::ios::binary) << tzif({});
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  std::map<int, std::string> names;
+  for (const std::string& path : {fifo, empty, zone})
+    names[inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS)] = path;
+  ASSERT_EQ(names.count(-1), 0u);
+
+  EXPECT_FALSE(loadZone(fifo));
+  EXPECT_FALSE(loadZone(empty));
+  EXPECT_TRUE(loadZone(zone));  // and the watch sees it opened and read
+
+  std::set<std::string> touched;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      touched.insert(names[event->wd]);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  for (const std::string& path : {fifo, empty, zone}) std::remove(path.c_str());
+  EXPECT_EQ(touched, std::set<std::string>{zone});
 }
 
 TEST(ZonedTime, PicksTheZoneFromTZ) {

@@ -3,6 +3,7 @@
 // (cases/parse_errors.cases), the terminal layout (cases/terminal.cases),
 // the time zone of the record's timestamp, and TZ values that name no zone.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +213,45 @@ TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Zones, UnloadableZoneTest,
                          testing::ValuesIn(kUnloadableZones),
                          caseName<UnloadableZoneCase>);
+
+// The tool looks at what TZ names before it opens it: a FIFO (opening it
+// would release a writer waiting for a reader) and a file of size 0 (as
+// /proc's files report, whose reading can take bytes away) are never
+// opened, as inotify sees from outside; a zone file is.
+TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
+  const std::string stem =
+      testing::TempDir() + "e2e_zone_watched_" + std::to_string(getpid());
+  const std::string fifo = stem + ".fifo", empty = stem + ".empty";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::FILE* created = std::fopen(empty.c_str(), "w");
+  ASSERT_NE(created, nullptr);
+  std::fclose(created);
+  const std::string zone = "/usr/share/zoneinfo/Asia/Kolkata";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  const struct {
+    std::string path, suffix;
+    bool opened;
+  } kCases[] = {{fifo, "Z", false}, {empty, "Z", false}, {zone, "+05:30", true}};
+  for (const auto& c : kCases) {
+    const int wd = inotify_add_watch(watch, c.path.c_str(), IN_OPEN);
+    ASSERT_GE(wd, 0) << c.path;
+    Outcome o = runBinary({"linkpeel", "--url", ":x"}, {"TZ=" + c.path});
+    ASSERT_EQ(o.setupError, "");
+    EXPECT_EQ(ending(o), exitStatus(1));
+    EXPECT_TRUE(fitsShape(o.err, 25, c.suffix + "\" level=fatal"))
+        << c.path << ": " << escaped(o.err);
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof events);
+    EXPECT_EQ(n > 0, c.opened) << c.path;
+    inotify_rm_watch(watch, wd);
+    while (read(watch, events, sizeof events) > 0) {
+    }
+  }
+  close(watch);
+  std::remove(fifo.c_str());
+  std::remove(empty.c_str());
+}
 
 }  // namespace
 }  // namespace linkpeel::e2e
