@@ -41,6 +41,10 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
                                                       : remainder;
 }
 
+bool withinOffsetLimit(long offset) {
+  return offset >= -kMaxOffsetSeconds && offset <= kMaxOffsetSeconds;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isLetter(char c) {
@@ -245,9 +249,7 @@ std::optional<Zone> parseBlock(std::string_view block, const Header& h,
     typeOffsets[i] =
         static_cast<std::int32_t>(bigEndian32(block, types + i * kTypeBytes));
     // An offset of days would write a local time no clock shows.
-    if (typeOffsets[i] < -kMaxOffsetSeconds ||
-        typeOffsets[i] > kMaxOffsetSeconds)
-      return std::nullopt;
+    if (!withinOffsetLimit(typeOffsets[i])) return std::nullopt;
   }
   Zone zone{typeOffsets[0], {}, {}, std::nullopt};
   zone.transitions.reserve(h.timecnt);
@@ -323,6 +325,27 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   return bytes;
 }
 
+// Every offset a rule gives. The grammar keeps the offsets it writes within
+// the limit, but daylight time without an offset of its own is an hour past
+// standard time: 24:59:59 east would make it 25:59:59.
+bool withinOffsetLimit(const ZoneRule& rule) {
+  return withinOffsetLimit(rule.standardOffset) &&
+         (!rule.daylight || withinOffsetLimit(rule.daylight->offset));
+}
+
+// The rule a TZ string gives, whatever its offsets.
+std::optional<ZoneRule> readRule(std::string_view text) {
+  if (!takeName(text)) return std::nullopt;
+  const auto standard = takeOffset(text);
+  if (!standard) return std::nullopt;
+  ZoneRule rule{*standard, std::nullopt};
+  if (text.empty()) return rule;
+  if (!takeName(text)) return std::nullopt;
+  rule.daylight = takeDaylight(text, rule.standardOffset);
+  if (!rule.daylight || !text.empty()) return std::nullopt;
+  return rule;
+}
+
 // The zone file a TZ value names, or empty for UTC.
 std::string zoneFile(std::optional<std::string_view> tz) {
   if (!tz) return "/etc/localtime";
@@ -354,14 +377,8 @@ ZonedTime utcTime(std::time_t instant) {
 }  // namespace
 
 std::optional<ZoneRule> parseZoneRule(std::string_view text) {
-  if (!takeName(text)) return std::nullopt;
-  const auto standard = takeOffset(text);
-  if (!standard) return std::nullopt;
-  ZoneRule rule{*standard, std::nullopt};
-  if (text.empty()) return rule;
-  if (!takeName(text)) return std::nullopt;
-  rule.daylight = takeDaylight(text, rule.standardOffset);
-  if (!rule.daylight || !text.empty()) return std::nullopt;
+  const auto rule = readRule(text);
+  if (rule && !withinOffsetLimit(*rule)) return std::nullopt;
   return rule;
 }
 
@@ -415,7 +432,10 @@ std::optional<Zone> parseZone(std::string_view bytes) {
   auto zone = parseBlock(rest.substr(0, secondBlock), *second, 8);
   const auto footer = footerText(rest.substr(secondBlock));
   if (!zone || !footer) return std::nullopt;
-  zone->rule = parseZoneRule(*footer);
+  // A footer that is no rule is dropped; one that is a rule but gives an
+  // offset past the limit makes the zone as unusable as such a time type.
+  zone->rule = readRule(*footer);
+  if (zone->rule && !withinOffsetLimit(*zone->rule)) return std::nullopt;
   return zone;
 }
 

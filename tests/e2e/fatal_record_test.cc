@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -213,6 +214,56 @@ TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Zones, UnloadableZoneTest,
                          testing::ValuesIn(kUnloadableZones),
                          caseName<UnloadableZoneCase>);
+
+// A TZif 2 file with one time type, +01:00 from 1990 on, and the rule as
+// its footer: the rule gives the offset of today.
+std::string zoneFileWithFooter(std::string_view rule) {
+  auto bigEndian = [](std::string& out, std::uint64_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+      out += static_cast<char>(value >> shift & 0xff);
+  };
+  std::string out;
+  for (int timeSize : {4, 8}) {
+    out += "TZif2";
+    out.append(15, '\0');
+    for (std::uint64_t count : {0, 0, 0, 1, 1, 4}) bigEndian(out, count, 4);
+    bigEndian(out, 631152000, timeSize);  // 1990-01-01
+    out += '\0';                          // of type 0
+    bigEndian(out, 3600, 4);
+    out.append(2, '\0');  // standard time, designation 0
+    out.append("AAA\0", 4);
+  }
+  return out + "\n" + std::string(rule) + "\n";
+}
+
+// Daylight time without an offset of its own is an hour past standard
+// time; from 24:59:59 east that gave records stamped +25:59. Such a zone
+// now means UTC, as one whose time types go past 24:59:59.
+TEST(ZoneFile, FooterOffsetPastTheLimitMeansUTC) {
+  const struct {
+    std::string rule, suffix;
+  } kCases[] = {
+      {"AAA-24:59:59BBB,0/0,J365/25", "Z"},
+      {"AAA-24BBB,J1/0,J365/24", "Z"},
+      {"AAA-23:59:59BBB,0/0,J365/25", "+24:59"},
+      {"<+0530>-5:30", "+05:30"},
+  };
+  const std::string path = testing::TempDir() + "e2e_zone_footer_" +
+                           std::to_string(getpid()) + ".tzif";
+  for (const auto& c : kCases) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = zoneFileWithFooter(c.rule);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    Outcome o = runBinary({"linkpeel", "--url", ":x"}, {"TZ=" + path});
+    ASSERT_EQ(o.setupError, "");
+    EXPECT_EQ(ending(o), exitStatus(1));
+    EXPECT_TRUE(fitsShape(o.err, 25, c.suffix + "\" level=fatal"))
+        << c.rule << ": " << escaped(o.err);
+  }
+  std::remove(path.c_str());
+}
 
 // The tool looks at what TZ names before it opens it: a FIFO (opening it
 // would release a writer waiting for a reader) and a file of size 0 (as
