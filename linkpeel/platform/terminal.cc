@@ -68,9 +68,10 @@ struct Step {
 
 Step stepAt(std::string_view text, std::size_t at) {
   const unsigned lead = byteAt(text, at);
-  if (lead < 0x80)
-    return {isC0OrDelete(lead) ? Step::Shown::kByteEscape : Step::Shown::kAsItIs,
-            1, lead};
+  if (lead < 0x80) {
+    const bool control = isC0OrDelete(lead);
+    return {control ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1, lead};
+  }
   const std::size_t size = sequenceSize(text, at);
   // Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
   // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
@@ -101,7 +102,8 @@ void appendByteEscape(std::string& out, unsigned byte) {
 // Every character shown this way is below U+10000: four digits.
 void appendCodePointEscape(std::string& out, char32_t c) {
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[c >> shift & 0xf];
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out += kHexDigits[c >> shift & 0xf];
 }
 
 }  // namespace
@@ -125,8 +127,12 @@ void appendShowingControls(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const Step step = stepAt(text, i);
     switch (step.shown) {
-      case Step::Shown::kAsItIs: out.append(text.substr(i, step.size)); break;
-      case Step::Shown::kByteEscape: appendByteEscape(out, step.value); break;
+      case Step::Shown::kAsItIs:
+        out.append(text.substr(i, step.size));
+        break;
+      case Step::Shown::kByteEscape:
+        appendByteEscape(out, step.value);
+        break;
       case Step::Shown::kCodePointEscape:
         appendCodePointEscape(out, step.value);
         break;

@@ -35,10 +35,10 @@ TEST(ShowingControls, EscapesWhatATerminalWouldActOn) {
       {"\xc2\xc2\x9b", "\xc2\\u009b"},
       // A lone 0x80 to 0x9F is a C1 control to a terminal not in UTF-8 mode
       // (0x9B is CSI): wherever it stands outside a valid sequence.
-      {"\x9b" "2J", R"(\x9b2J)"},
+      {"\x9b[2J", R"(\x9b[2J)"},
       {"\x80\x9f\xa0", "\\x80\\x9f\xa0"},
-      {"\xe3\x81", "\xe3\\x81"},                  // cut off
-      {"\xe0\x80\x80", "\xe0\\x80\\x80"},          // overlong
+      {"\xe3\x81", "\xe3\\x81"},                    // cut off
+      {"\xe0\x80\x80", "\xe0\\x80\\x80"},           // overlong
       {"\xed\xa0\x80", "\xed\xa0\\x80"},            // a surrogate
       {"\xf4\x90\x80\x80", "\xf4\\x90\\x80\\x80"},  // above U+10FFFF
       {"\xc3\xa9\x9b", "\xc3\xa9\\x9b"},            // after a character
@@ -86,14 +86,16 @@ TEST(ShowingControls, EveryTwoByteText) {
   };
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
-      const char bytes[] = {static_cast<char>(first), static_cast<char>(second)};
+      const char bytes[] = {static_cast<char>(first),
+                            static_cast<char>(second)};
       const std::string_view text(bytes, 2);
       std::string want;
       if (first >= 0xc2 && first <= 0xdf && second >= 0x80 && second <= 0xbf) {
         const unsigned c = (first & 0x1f) << 6 | (second & 0x3f);
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\u%04x", c);
-        want = c <= 0x9f || c == 0x61c ? std::string(escape) : std::string(text);
+        want =
+            c <= 0x9f || c == 0x61c ? std::string(escape) : std::string(text);
       } else {
         want = alone(first) + alone(second);
       }

@@ -283,7 +283,8 @@ TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
   const struct {
     std::string path, suffix;
     bool opened;
-  } kCases[] = {{fifo, "Z", false}, {empty, "Z", false}, {zone, "+05:30", true}};
+  } kCases[] = {
+      {fifo, "Z", false}, {empty, "Z", false}, {zone, "+05:30", true}};
   for (const auto& c : kCases) {
     const int wd = inotify_add_watch(watch, c.path.c_str(), IN_OPEN);
     ASSERT_GE(wd, 0) << c.path;
