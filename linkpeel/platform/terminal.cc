@@ -78,6 +78,10 @@ Step stepAt(std::string_view text, std::size_t at) {
   if (size == 0)
     return {lead <= 0x9f ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1,
             lead};
+  // Only C2 (U+0080 to U+00BF), D8 (U+0600 to U+063F) and E2 (U+2000 to
+  // U+2FFF) begin characters that are shown as escapes.
+  if (lead != 0xc2 && lead != 0xd8 && lead != 0xe2)
+    return {Step::Shown::kAsItIs, size, 0};
   const char32_t c = codePointOf(text, at, size);
   const bool hidden = c <= 0x9f || isBidiFormatting(c);
   return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs, size,
@@ -111,11 +115,12 @@ void appendCodePointEscape(std::string& out, char32_t c) {
 bool holdsTerminalControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned byte = byteAt(text, i);
-    if (byte < 0x80) {
-      if (isC0OrDelete(byte)) return true;
+    // Printable ASCII (space to ~) and line feeds, the bulk of any text.
+    if (byte - 0x20 < 0x5f || byte == '\n') {
       ++i;
       continue;
     }
+    if (byte < 0x80) return true;
     const Step step = stepAt(text, i);
     if (step.shown != Step::Shown::kAsItIs) return true;
     i += step.size;
