@@ -106,6 +106,30 @@ TEST(ShowingControls, EveryTwoByteText) {
   }
 }
 
+// Every text of up to four bytes drawn from the bytes where the rules turn:
+// what is shown holds nothing a terminal would act on, and a text is
+// changed exactly when it holds something.
+TEST(ShowingControls, ShownTextHoldsNoControls) {
+  const unsigned char kBytes[] = {0x00, 0x0a, 0x1b, 0x41, 0x7f, 0x80, 0x81,
+                                  0x8e, 0x9b, 0x9c, 0x9f, 0xa0, 0xa6, 0xaa,
+                                  0xae, 0xbf, 0xc0, 0xc2, 0xd8, 0xe0, 0xe2,
+                                  0xed, 0xf0, 0xf4, 0xf5};
+  constexpr std::size_t kCount = sizeof kBytes;
+  std::string text;
+  for (std::size_t length = 1; length <= 4; ++length) {
+    std::size_t total = 1;
+    for (std::size_t i = 0; i < length; ++i) total *= kCount;
+    for (std::size_t n = 0; n < total; ++n) {
+      text.clear();
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kCount)
+        text += static_cast<char>(kBytes[rest % kCount]);
+      const std::string out = shown(text);
+      ASSERT_FALSE(holdsTerminalControls(out)) << text << " shown as " << out;
+      ASSERT_EQ(holdsTerminalControls(text), out != text) << text;
+    }
+  }
+}
+
 TEST(WriteText, ShowsControlsOnlyOnATerminal) {
   const std::string_view parts[] = {"a\x1b[32m", "\r\n"};
   CapturedProcess pipe({"t"}, {});
