@@ -8,7 +8,9 @@ Seeds come from fuzz/seeds/*.txt and, when DIR holds them, from the URL
 lists (an even sample of each *.txt, one URL a line) and from every string
 of wpt_url_inputs.json. url and percent take the URLs as they are; cli takes
 command lines, each written as the fuzzer reads them: a control byte, then
-the environment values and the words, separated by NUL bytes.
+the environment values and the words, separated by NUL bytes. zone takes
+installed zone files and small TZif files around the rules of
+zone_footers.txt, each behind an 8-byte instant.
 """
 import argparse
 import hashlib
@@ -89,14 +91,36 @@ ZONE_FILES = ("UTC", "Europe/Dublin", "America/New_York",
 INSTANTS = (1797724800, -(2**63), 2**63 - 1)
 
 
+def tzif(footer):
+    """A version 2 TZif file whose two transitions are in the past (one
+    before 1901, out of 32-bit reach), so that the footer's rule holds from
+    1990 on."""
+    times = (-(2**40), 631152000)
+    types = (1, 2)
+    offsets = (0, 3600, -18000)
+
+    def block(time_format, kept):
+        counts = (0, 0, 0, len(kept), len(offsets), 4)
+        out = b"TZif2" + bytes(15) + struct.pack(">6L", *counts)
+        out += b"".join(struct.pack(time_format, times[i]) for i in kept)
+        out += bytes(types[i] for i in kept)
+        out += b"".join(struct.pack(">lBB", o, 0, 0) for o in offsets)
+        return out + b"AAA\0"
+
+    return block(">l", [1]) + block(">q", [0, 1]) + b"\n" + footer + b"\n"
+
+
+def footer_rules():
+    lines = (HERE / "seeds" / "zone_footers.txt").read_bytes().split(b"\n")
+    return [line for line in lines if line and not line.startswith(b"#")]
+
+
 def zone_inputs(zoneinfo=pathlib.Path("/usr/share/zoneinfo")):
-    inputs = []
-    for name in ZONE_FILES:
-        path = zoneinfo / name
-        if path.is_file():
-            for instant in INSTANTS:
-                inputs.append(struct.pack("<q", instant) + path.read_bytes())
-    return inputs
+    files = [(zoneinfo / name).read_bytes() for name in ZONE_FILES
+             if (zoneinfo / name).is_file()]
+    files += [tzif(rule) for rule in footer_rules()]
+    return [struct.pack("<q", instant) + data
+            for data in files for instant in INSTANTS]
 
 
 def write_all(directory, inputs):

@@ -41,6 +41,10 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
                                                       : remainder;
 }
 
+bool withinOffsetLimit(long offset) {
+  return offset >= -kMaxOffsetSeconds && offset <= kMaxOffsetSeconds;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isLetter(char c) {
@@ -245,9 +249,7 @@ std::optional<Zone> parseBlock(std::string_view block, const Header& h,
     typeOffsets[i] =
         static_cast<std::int32_t>(bigEndian32(block, types + i * kTypeBytes));
     // An offset of days would write a local time no clock shows.
-    if (typeOffsets[i] < -kMaxOffsetSeconds ||
-        typeOffsets[i] > kMaxOffsetSeconds)
-      return std::nullopt;
+    if (!withinOffsetLimit(typeOffsets[i])) return std::nullopt;
   }
   Zone zone{typeOffsets[0], {}, {}, std::nullopt};
   zone.transitions.reserve(h.timecnt);
@@ -274,18 +276,13 @@ std::optional<std::string_view> footerText(std::string_view footer) {
   return footer.substr(1, close - 1);
 }
 
-// The whole file, expected to be `size` bytes; nullopt when it turns out
-// longer than kMaxZoneFileBytes or a read fails.
-std::optional<std::string> readAll(int fd, std::size_t size) {
-  // One byte more than expected tells a file that grew from one that did not.
-  std::string bytes(size + 1, '\0');
+// At most `size` bytes from the start of the file: all of it, unless it
+// shrank since it was measured. Bytes it may have grown by are left unread.
+std::optional<std::string> readUpTo(int fd, std::size_t size) {
+  std::string bytes(size, '\0');
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > kMaxZoneFileBytes) return std::nullopt;
-      bytes.resize(std::min(2 * bytes.size(), kMaxZoneFileBytes + 1));
-    }
-    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+  while (filled < size) {
+    const ssize_t n = read(fd, bytes.data() + filled, size - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -297,26 +294,57 @@ std::optional<std::string> readAll(int fd, std::size_t size) {
   return bytes;
 }
 
-// The whole of a regular file of at most kMaxZoneFileBytes; nullopt for
-// anything else. A FIFO, a terminal or a pipe such as /dev/stdin could make
-// the read wait forever or take bytes meant for someone else, so the file
-// is opened without blocking and without becoming our controlling
-// terminal, and checked before anything is read.
+bool usableSize(const struct stat& status) {
+  return status.st_size > 0 &&
+         static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes;
+}
+
+// The whole of a regular file of 1 to kMaxZoneFileBytes bytes; nullopt for
+// anything else. Opening a FIFO releases a writer waiting for a reader, and
+// opening some devices acts (a watchdog starts counting, a tape rewinds), so
+// the path is looked at first and only a regular file is opened, without
+// blocking and without becoming our controlling terminal. What was opened
+// must be the file that was looked at, and no more is read than its size:
+// a file that reports size 0, as those of /proc do, is not read at all.
 std::optional<std::string> readRegularFile(const std::string& path) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+      !usableSize(named))
+    return std::nullopt;
   const int fd =
       open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size >= 0 &&
-      static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes) {
-    bytes = readAll(fd, static_cast<std::size_t>(status.st_size));
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+      usableSize(opened)) {
+    bytes = readUpTo(fd, static_cast<std::size_t>(opened.st_size));
   }
   close(fd);
   return bytes;
 }
 
+// Every offset a rule gives. The grammar keeps the offsets it writes within
+// the limit, but daylight time without an offset of its own is an hour past
+// standard time: 24:59:59 east would make it 25:59:59.
+bool withinOffsetLimit(const ZoneRule& rule) {
+  return withinOffsetLimit(rule.standardOffset) &&
+         (!rule.daylight || withinOffsetLimit(rule.daylight->offset));
+}
+
+// The rule a TZ string gives, whatever its offsets.
+std::optional<ZoneRule> readRule(std::string_view text) {
+  if (!takeName(text)) return std::nullopt;
+  const auto standard = takeOffset(text);
+  if (!standard) return std::nullopt;
+  ZoneRule rule{*standard, std::nullopt};
+  if (text.empty()) return rule;
+  if (!takeName(text)) return std::nullopt;
+  rule.daylight = takeDaylight(text, rule.standardOffset);
+  if (!rule.daylight || !text.empty()) return std::nullopt;
+  return rule;
+}
 
 // The zone file a TZ value names, or empty for UTC.
 std::string zoneFile(std::optional<std::string_view> tz) {
@@ -349,14 +377,8 @@ ZonedTime utcTime(std::time_t instant) {
 }  // namespace
 
 std::optional<ZoneRule> parseZoneRule(std::string_view text) {
-  if (!takeName(text)) return std::nullopt;
-  const auto standard = takeOffset(text);
-  if (!standard) return std::nullopt;
-  ZoneRule rule{*standard, std::nullopt};
-  if (text.empty()) return rule;
-  if (!takeName(text)) return std::nullopt;
-  rule.daylight = takeDaylight(text, rule.standardOffset);
-  if (!rule.daylight || !text.empty()) return std::nullopt;
+  const auto rule = readRule(text);
+  if (rule && !withinOffsetLimit(*rule)) return std::nullopt;
   return rule;
 }
 
@@ -410,7 +432,10 @@ std::optional<Zone> parseZone(std::string_view bytes) {
   auto zone = parseBlock(rest.substr(0, secondBlock), *second, 8);
   const auto footer = footerText(rest.substr(secondBlock));
   if (!zone || !footer) return std::nullopt;
-  zone->rule = parseZoneRule(*footer);
+  // A footer that is no rule is dropped; one that is a rule but gives an
+  // offset past the limit makes the zone as unusable as such a time type.
+  zone->rule = readRule(*footer);
+  if (zone->rule && !withinOffsetLimit(*zone->rule)) return std::nullopt;
   return zone;
 }
 

@@ -52,9 +52,11 @@ struct Zone {
   std::optional<ZoneRule> rule;           // the footer, when usable
 };
 
-// The rule a TZ string gives, or nullopt when the text is not one, and when
-// it names daylight time without saying when: POSIX leaves those dates to
-// the implementation, and we do not guess them.
+// The rule a TZ string gives, or nullopt when the text is not one, when it
+// names daylight time without saying when (POSIX leaves those dates to the
+// implementation, and we do not guess them), and when an offset it gives is
+// beyond 24:59:59 either way: daylight time without an offset of its own is
+// an hour past standard time, so AAA-24:59:59BBB,... would give 25:59:59.
 std::optional<ZoneRule> parseZoneRule(std::string_view text);
 
 // Seconds east of UTC at an instant (seconds since 1970-01-01T00:00:00Z),
@@ -63,13 +65,17 @@ long ruleOffset(const ZoneRule& rule, std::int64_t instant);
 
 // The zone in a TZif file's bytes, or nullopt when they are not a usable
 // zone: a bad header, a count or size the bytes do not hold, a transition
-// of a type that does not exist, an offset beyond 24:59:59 either way. An
-// unusable footer is dropped, and the last transition then lasts.
+// of a type that does not exist, an offset beyond 24:59:59 either way in a
+// time type or from the footer's rule (its defaulted daylight offset
+// included). A footer that is no rule is dropped, and the last transition
+// then lasts.
 std::optional<Zone> parseZone(std::string_view bytes);
 
 // parseZone of a file's contents; nullopt also when the path names no
-// regular file (a FIFO, a terminal, a directory, a device), when the file
-// cannot be read, or when it is over kMaxZoneFileBytes. Never waits.
+// regular file (a FIFO, a terminal, a directory, a device), which is then
+// never opened, when the file cannot be read, and when its size is 0 (as
+// /proc reports) or over kMaxZoneFileBytes. No more bytes are read than
+// the size the open file reports. Never waits.
 std::optional<Zone> loadZone(const std::string& path);
 inline constexpr std::size_t kMaxZoneFileBytes = 1 << 20;
 

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,34 @@ TEST(ParseZoneRule, RejectsTextThatIsNoUsableRule) {
         "EST5EDT,366,J365", "EST5EDT,M3.2.0/168,M11.1.0"}) {
     EXPECT_FALSE(parseZoneRule(text)) << '"' << text << '"';
   }
+}
+
+// Daylight time without an offset of its own is an hour past standard
+// time; that sum is held to 24:59:59 as the written offsets are.
+TEST(ParseZoneRule, HoldsEveryOffsetToWhatAClockCanShow) {
+  const struct {
+    const char* rule;
+    std::optional<long> daylight;  // none: refused
+  } kCases[] = {
+      {"AAA-24:59:59BBB,0/0,J365/25", std::nullopt},
+      {"AAA-24BBB,M3.2.0,M11.1.0", std::nullopt},  // 25:00
+      {"AAA-24:00:01BBB,J1,J2", std::nullopt},
+      {"AAA-24BBB-24,M3.2.0,M11.1.0", 86400},  // written: no hour added
+      {"AAA-23:59:59BBB,0/0,J365/25", 89999},
+      {"AAA-24:59:59BBB-24:59:59,M3.2.0,M11.1.0", 89999},
+      {"AAA24:59:59BBB,M3.2.0,M11.1.0", -86399},  // west: an hour less
+      {"AAA24:59:59BBB24:59:59,M3.2.0,M11.1.0", -89999},
+  };
+  for (const auto& c : kCases) {
+    const auto rule = parseZoneRule(c.rule);
+    ASSERT_EQ(rule.has_value(), c.daylight.has_value()) << c.rule;
+    if (rule) {
+      EXPECT_EQ(rule->daylight->offset, *c.daylight) << c.rule;
+    }
+  }
+  const auto standardOnly = parseZoneRule("<+2459>-24:59:59");
+  ASSERT_TRUE(standardOnly);
+  EXPECT_EQ(standardOnly->standardOffset, 89999);
 }
 
 // What a TZif file holds, written as zic writes it: the 32-bit block
@@ -274,6 +306,32 @@ TEST(LoadZone, HoldsTimeTypeOffsetsToWhatAClockCanShow) {
   }
 }
 
+// A footer whose daylight offset defaults to 25:59:59 gave records such as
+// time="2026-12-21T16:00:07+25:59"; now such a zone is refused whole, as a
+// time type past the limit is, while a footer that is no rule at all is
+// only dropped.
+TEST(LoadZone, HoldsFooterOffsetsToWhatAClockCanShow) {
+  const struct {
+    const char* footer;
+    std::optional<long> offset;  // at the last transition; none: refused
+  } kCases[] = {
+      {"\nAAA-24:59:59BBB,0/0,J365/25\n", std::nullopt},
+      {"\nAAA-24BBB,M3.2.0/2,M11.1.0/2\n", std::nullopt},
+      {"\nAAA-23:59:59BBB,0/0,J365/25\n", 89999},
+      {"\n<+2459>-24:59:59\n", 89999},
+      {"\nAAA-25\n", 10800},  // no rule: the last transition lasts
+  };
+  for (const auto& c : kCases) {
+    TZifContents contents;
+    contents.footer = c.footer;
+    const auto zone = loadBytes(tzif(contents));
+    ASSERT_EQ(zone.has_value(), c.offset.has_value()) << c.footer;
+    if (zone) {
+      EXPECT_EQ(zoneOffset(*zone, 2000), *c.offset) << c.footer;
+    }
+  }
+}
+
 // Anything but a regular file gives no zone, at once: reading a FIFO, a
 // terminal or a pipe would wait, or take bytes meant for someone else.
 TEST(LoadZone, ReadsOnlyRegularFiles) {
@@ -285,6 +343,43 @@ TEST(LoadZone, ReadsOnlyRegularFiles) {
   EXPECT_FALSE(loadZone(testing::TempDir()));  // a directory
   EXPECT_FALSE(loadZone("/dev/null"));
   EXPECT_FALSE(loadZone("/dev/zero"));
+}
+
+// Only a regular file that has bytes is opened: opening a FIFO releases a
+// writer waiting for a reader, opening some devices acts on them, and a file
+// that reports size 0, as those of /proc do, can hold bytes that reading
+// takes away (the kernel's log). inotify sees every open from outside.
+TEST(LoadZone, LooksBeforeItOpens) {
+  const std::string stem =
+      testing::TempDir() + "zone_watched_" + std::to_string(getpid());
+  const std::string fifo = stem + ".fifo", empty = stem + ".empty",
+                    zone = stem + ".tzif";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(empty, std::ios::binary).flush();
+  std::ofstream(zone, std::ios::binary) << tzif({});
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  std::map<int, std::string> names;
+  for (const std::string& path : {fifo, empty, zone})
+    names[inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS)] = path;
+  ASSERT_EQ(names.count(-1), 0u);
+
+  EXPECT_FALSE(loadZone(fifo));
+  EXPECT_FALSE(loadZone(empty));
+  EXPECT_TRUE(loadZone(zone));  // and the watch sees it opened and read
+
+  std::set<std::string> touched;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      touched.insert(names[event->wd]);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  for (const std::string& path : {fifo, empty, zone}) std::remove(path.c_str());
+  EXPECT_EQ(touched, std::set<std::string>{zone});
 }
 
 TEST(ZonedTime, PicksTheZoneFromTZ) {

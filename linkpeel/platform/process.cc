@@ -2,7 +2,6 @@
 #include "linkpeel/platform/process.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -41,7 +40,8 @@ Process* installed = nullptr;
 }
 
 // A stream left non-blocking by whoever started us can refuse a write for a
-// while; waiting until it takes more keeps every byte.
+// while; waiting until it takes more keeps every byte, without changing the
+// stream's flags under the process that shares it.
 bool waitUntilWritable(int fd) {
   pollfd entry{fd, POLLOUT, 0};
   for (;;) {
@@ -129,15 +129,11 @@ int PosixProcess::write(Stream stream,
 bool PosixProcess::isTerminal(Stream stream) {
   std::optional<bool>& known = terminal_[stream == Stream::kOut ? 0 : 1];
   if (known) return *known;
-  const int fd = static_cast<int>(stream);
-  if (stream == Stream::kErr) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK)) {
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-  }
+  // Only asked: a stream's flags belong to its open file description, which
+  // the process that started us shares, so a stream left non-blocking stays
+  // so, and write() waits where it has to.
   termios attributes;
-  known = ioctl(fd, TCGETS, &attributes) == 0;
+  known = ioctl(static_cast<int>(stream), TCGETS, &attributes) == 0;
   return *known;
 }
 

@@ -30,14 +30,14 @@ class Process {
 
   // Writes the parts one after another, as one write request where the
   // stream takes it whole; a short write is continued until every byte is
-  // written. Returns 0, or the errno of the write that failed. A write into
-  // a pipe whose reader has gone ends the process by SIGPIPE, whatever the
-  // signal's disposition was at start.
+  // written, and a non-blocking stream that is full is waited for. Returns 0,
+  // or the errno of the write that failed. A write into a pipe whose reader
+  // has gone ends the process by SIGPIPE, whatever the signal's disposition
+  // was at start.
   virtual int write(Stream stream, std::span<const std::string_view> parts) = 0;
 
   // Whether the stream is a terminal, asked of the system once per stream.
-  // Standard error is first made blocking if it is not, since records are
-  // written to it whole.
+  // Nothing about the stream is changed: its flags stay as they were found.
   virtual bool isTerminal(Stream stream) = 0;
 
   // Ends the process at once with this status: no clean-up, no handlers.

@@ -8,18 +8,87 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool isC0OrDelete(unsigned char byte) {
+unsigned byteAt(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]);
+}
+
+bool isContinuation(std::string_view text, std::size_t at) {
+  return at < text.size() && (byteAt(text, at) & 0xc0) == 0x80;
+}
+
+// The size of the valid UTF-8 sequence that starts at text[at] (a byte of
+// 0x80 or more), or 0 when none does: overlong forms, surrogates, values
+// above U+10FFFF and cut-off sequences are no characters, and each of their
+// bytes stands alone.
+std::size_t sequenceSize(std::string_view text, std::size_t at) {
+  const unsigned lead = byteAt(text, at);
+  if (lead < 0xc2 || lead > 0xf4) return 0;
+  const std::size_t size = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  for (std::size_t i = 1; i < size; ++i)
+    if (!isContinuation(text, at + i)) return 0;
+  if (size == 2) return size;
+  const unsigned second = byteAt(text, at + 1);
+  if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) ||
+      (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
+    return 0;
+  return size;
+}
+
+char32_t codePointOf(std::string_view text, std::size_t at, std::size_t size) {
+  constexpr unsigned kLeadBits[] = {0, 0, 0x1f, 0x0f, 0x07};
+  char32_t value = byteAt(text, at) & kLeadBits[size];
+  for (std::size_t i = 1; i < size; ++i)
+    value = value << 6 | (byteAt(text, at + i) & 0x3f);
+  return value;
+}
+
+bool isC0OrDelete(unsigned byte) {
   return (byte < 0x20 && byte != '\n') || byte == 0x7f;
 }
 
-// U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-bool startsC1(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(text[at]) == 0xc2 && at + 1 < text.size() &&
-         static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-         static_cast<unsigned char>(text[at + 1]) <= 0x9f;
+// The characters that only change the direction text is laid out in: they
+// can make a URL display as another one.
+bool isBidiFormatting(char32_t c) {
+  return c == 0x061c || c == 0x200e || c == 0x200f ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
-void appendC0(std::string& out, unsigned char byte) {
+// One step through a text: a byte or a whole character, and how a terminal
+// is shown it.
+struct Step {
+  enum class Shown {
+    kAsItIs,
+    kByteEscape,       // \r, \x1b, and \x9b for a byte that is no UTF-8
+    kCodePointEscape,  // \u009b, \u202e
+  };
+  Shown shown;
+  std::size_t size;
+  char32_t value;  // the byte, or the character
+};
+
+Step stepAt(std::string_view text, std::size_t at) {
+  const unsigned lead = byteAt(text, at);
+  if (lead < 0x80) {
+    const bool control = isC0OrDelete(lead);
+    return {control ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1, lead};
+  }
+  const std::size_t size = sequenceSize(text, at);
+  // Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
+  // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
+  if (size == 0)
+    return {lead <= 0x9f ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1,
+            lead};
+  // Only C2 (U+0080 to U+00BF), D8 (U+0600 to U+063F) and E2 (U+2000 to
+  // U+2FFF) begin characters that are shown as escapes.
+  if (lead != 0xc2 && lead != 0xd8 && lead != 0xe2)
+    return {Step::Shown::kAsItIs, size, 0};
+  const char32_t c = codePointOf(text, at, size);
+  const bool hidden = c <= 0x9f || isBidiFormatting(c);
+  return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs, size,
+          c};
+}
+
+void appendByteEscape(std::string& out, unsigned byte) {
   switch (byte) {
     case '\a': out += "\\a"; return;
     case '\b': out += "\\b"; return;
@@ -34,29 +103,46 @@ void appendC0(std::string& out, unsigned char byte) {
   }
 }
 
+// Every character shown this way is below U+10000: four digits.
+void appendCodePointEscape(std::string& out, char32_t c) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out += kHexDigits[c >> shift & 0xf];
+}
+
 }  // namespace
 
 bool holdsTerminalControls(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isC0OrDelete(static_cast<unsigned char>(text[i])) || startsC1(text, i))
-      return true;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned byte = byteAt(text, i);
+    // Printable ASCII (space to ~) and line feeds, the bulk of any text.
+    if (byte - 0x20 < 0x5f || byte == '\n') {
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) return true;
+    const Step step = stepAt(text, i);
+    if (step.shown != Step::Shown::kAsItIs) return true;
+    i += step.size;
   }
   return false;
 }
 
 void appendShowingControls(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (isC0OrDelete(byte)) {
-      appendC0(out, byte);
-    } else if (startsC1(text, i)) {
-      const auto control = static_cast<unsigned char>(text[++i]);
-      out += "\\u00";
-      out += kHexDigits[control >> 4];
-      out += kHexDigits[control & 0xf];
-    } else {
-      out += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const Step step = stepAt(text, i);
+    switch (step.shown) {
+      case Step::Shown::kAsItIs:
+        out.append(text.substr(i, step.size));
+        break;
+      case Step::Shown::kByteEscape:
+        appendByteEscape(out, step.value);
+        break;
+      case Step::Shown::kCodePointEscape:
+        appendCodePointEscape(out, step.value);
+        break;
     }
+    i += step.size;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "linkpeel/platform/testing/captured_process.h"
@@ -26,16 +27,106 @@ TEST(ShowingControls, EscapesWhatATerminalWouldActOn) {
       {"\x7f", R"(\x7f)"},
       {"\x1b[2J", R"(\x1b[2J)"},
       {"\xc2\x80\xc2\x9b\xc2\x9f", R"(\u0080\u009b\u009f)"},
-      // Line feeds, printable text and bytes that are no UTF-8 stay.
+      // Line feeds, printable text and bytes from 0xA0 that are no UTF-8
+      // stay.
       {"a\nb", "a\nb"},
       {" ~\xc2\xa0\xc3\xa9", " ~\xc2\xa0\xc3\xa9"},
-      {"\x9b\xc2\xff\xc2", "\x9b\xc2\xff\xc2"},
+      {"\xa0\xc2\xff\xc2", "\xa0\xc2\xff\xc2"},
       {"\xc2\xc2\x9b", "\xc2\\u009b"},
+      // A lone 0x80 to 0x9F is a C1 control to a terminal not in UTF-8 mode
+      // (0x9B is CSI): wherever it stands outside a valid sequence.
+      {"\x9b[2J", R"(\x9b[2J)"},
+      {"\x80\x9f\xa0", "\\x80\\x9f\xa0"},
+      {"\xe3\x81", "\xe3\\x81"},                    // cut off
+      {"\xe0\x80\x80", "\xe0\\x80\\x80"},           // overlong
+      {"\xed\xa0\x80", "\xed\xa0\\x80"},            // a surrogate
+      {"\xf4\x90\x80\x80", "\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+      {"\xc3\xa9\x9b", "\xc3\xa9\\x9b"},            // after a character
+      // Continuation bytes inside valid characters are no controls.
+      {"\xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80"},
+      // The bidirectional formatting characters, and their neighbours that
+      // stay: U+061B, U+061D, U+200D, U+2010, U+2029, U+202F, U+2065,
+      // U+206A.
+      {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", R"(\u061c\u200e\u200f)"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
+       R"(\u202a\u202b\u202c\u202d\u202e)"},
+      {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+       R"(\u2066\u2067\u2068\u2069)"},
+      {"\xd8\x9b\xd8\x9d\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf"
+       "\xe2\x81\xa5\xe2\x81\xaa",
+       "\xd8\x9b\xd8\x9d\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf"
+       "\xe2\x81\xa5\xe2\x81\xaa"},
+      {"ftp://h/\xe2\x80\xaegpj.exe", R"(ftp://h/\u202egpj.exe)"},
       {"", ""},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(shown(c.in), c.out) << c.in;
     EXPECT_EQ(holdsTerminalControls(c.in), c.in != c.out) << c.in;
+  }
+}
+
+// Every text of two bytes against the rule written out once more: a valid
+// two-byte character is shown as \uhhhh when it is a C1 control or U+061C,
+// and otherwise each byte stands alone.
+TEST(ShowingControls, EveryTwoByteText) {
+  auto alone = [](unsigned byte) -> std::string {
+    const char named[] = {'\a', '\b', '\t', '\v', '\f', '\r'};
+    const char letters[] = "abtvfr";
+    for (int i = 0; i < 6; ++i)
+      if (byte == static_cast<unsigned char>(named[i]))
+        return std::string("\\") + letters[i];
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7f ||
+        (byte >= 0x80 && byte <= 0x9f)) {
+      char text[8];
+      std::snprintf(text, sizeof text, "\\x%02x", byte);
+      return text;
+    }
+    return std::string(1, static_cast<char>(byte));
+  };
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const char bytes[] = {static_cast<char>(first),
+                            static_cast<char>(second)};
+      const std::string_view text(bytes, 2);
+      std::string want;
+      if (first >= 0xc2 && first <= 0xdf && second >= 0x80 && second <= 0xbf) {
+        const unsigned c = (first & 0x1f) << 6 | (second & 0x3f);
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", c);
+        want =
+            c <= 0x9f || c == 0x61c ? std::string(escape) : std::string(text);
+      } else {
+        want = alone(first) + alone(second);
+      }
+      ASSERT_EQ(shown(text), want) << first << " " << second;
+      ASSERT_EQ(holdsTerminalControls(text), want != text)
+          << first << " " << second;
+    }
+  }
+}
+
+// Every text of up to four bytes drawn from the bytes where the rules turn:
+// what is shown holds nothing a terminal would act on, and a text is
+// changed exactly when it holds something.
+TEST(ShowingControls, ShownTextHoldsNoControls) {
+  const unsigned char kBytes[] = {0x00, 0x0a, 0x1b, 0x41, 0x7f, 0x80, 0x81,
+                                  0x8e, 0x9b, 0x9c, 0x9f, 0xa0, 0xa6, 0xaa,
+                                  0xae, 0xbf, 0xc0, 0xc2, 0xd8, 0xe0, 0xe2,
+                                  0xed, 0xf0, 0xf4, 0xf5};
+  constexpr std::size_t kCount = sizeof kBytes;
+  std::string text;
+  for (std::size_t length = 1; length <= 4; ++length) {
+    std::size_t total = 1;
+    for (std::size_t i = 0; i < length; ++i) total *= kCount;
+    for (std::size_t n = 0; n < total; ++n) {
+      text.clear();
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kCount)
+        text += static_cast<char>(kBytes[rest % kCount]);
+      const std::string out = shown(text);
+      ASSERT_FALSE(holdsTerminalControls(out)) << text << " shown as " << out;
+      ASSERT_EQ(holdsTerminalControls(text), out != text) << text;
+    }
   }
 }
 

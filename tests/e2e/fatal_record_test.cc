@@ -3,10 +3,12 @@
 // (cases/parse_errors.cases), the terminal layout (cases/terminal.cases),
 // the time zone of the record's timestamp, and TZ values that name no zone.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -212,6 +214,96 @@ TEST_P(UnloadableZoneTest, IsUTCAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Zones, UnloadableZoneTest,
                          testing::ValuesIn(kUnloadableZones),
                          caseName<UnloadableZoneCase>);
+
+// A TZif 2 file with one time type, +01:00 from 1990 on, and the rule as
+// its footer: the rule gives the offset of today.
+std::string zoneFileWithFooter(std::string_view rule) {
+  auto bigEndian = [](std::string& out, std::uint64_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+      out += static_cast<char>(value >> shift & 0xff);
+  };
+  std::string out;
+  for (int timeSize : {4, 8}) {
+    out += "TZif2";
+    out.append(15, '\0');
+    for (std::uint64_t count : {0, 0, 0, 1, 1, 4}) bigEndian(out, count, 4);
+    bigEndian(out, 631152000, timeSize);  // 1990-01-01
+    out += '\0';                          // of type 0
+    bigEndian(out, 3600, 4);
+    out.append(2, '\0');  // standard time, designation 0
+    out.append("AAA\0", 4);
+  }
+  return out + "\n" + std::string(rule) + "\n";
+}
+
+// Daylight time without an offset of its own is an hour past standard
+// time; from 24:59:59 east that gave records stamped +25:59. Such a zone
+// now means UTC, as one whose time types go past 24:59:59.
+TEST(ZoneFile, FooterOffsetPastTheLimitMeansUTC) {
+  const struct {
+    std::string rule, suffix;
+  } kCases[] = {
+      {"AAA-24:59:59BBB,0/0,J365/25", "Z"},
+      {"AAA-24BBB,J1/0,J365/24", "Z"},
+      {"AAA-23:59:59BBB,0/0,J365/25", "+24:59"},
+      {"<+0530>-5:30", "+05:30"},
+  };
+  const std::string path = testing::TempDir() + "e2e_zone_footer_" +
+                           std::to_string(getpid()) + ".tzif";
+  for (const auto& c : kCases) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = zoneFileWithFooter(c.rule);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    Outcome o = runBinary({"linkpeel", "--url", ":x"}, {"TZ=" + path});
+    ASSERT_EQ(o.setupError, "");
+    EXPECT_EQ(ending(o), exitStatus(1));
+    EXPECT_TRUE(fitsShape(o.err, 25, c.suffix + "\" level=fatal"))
+        << c.rule << ": " << escaped(o.err);
+  }
+  std::remove(path.c_str());
+}
+
+// The tool looks at what TZ names before it opens it: a FIFO (opening it
+// would release a writer waiting for a reader) and a file of size 0 (as
+// /proc's files report, whose reading can take bytes away) are never
+// opened, as inotify sees from outside; a zone file is.
+TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
+  const std::string stem =
+      testing::TempDir() + "e2e_zone_watched_" + std::to_string(getpid());
+  const std::string fifo = stem + ".fifo", empty = stem + ".empty";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::FILE* created = std::fopen(empty.c_str(), "w");
+  ASSERT_NE(created, nullptr);
+  std::fclose(created);
+  const std::string zone = "/usr/share/zoneinfo/Asia/Kolkata";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  const struct {
+    std::string path, suffix;
+    bool opened;
+  } kCases[] = {
+      {fifo, "Z", false}, {empty, "Z", false}, {zone, "+05:30", true}};
+  for (const auto& c : kCases) {
+    const int wd = inotify_add_watch(watch, c.path.c_str(), IN_OPEN);
+    ASSERT_GE(wd, 0) << c.path;
+    Outcome o = runBinary({"linkpeel", "--url", ":x"}, {"TZ=" + c.path});
+    ASSERT_EQ(o.setupError, "");
+    EXPECT_EQ(ending(o), exitStatus(1));
+    EXPECT_TRUE(fitsShape(o.err, 25, c.suffix + "\" level=fatal"))
+        << c.path << ": " << escaped(o.err);
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof events);
+    EXPECT_EQ(n > 0, c.opened) << c.path;
+    inotify_rm_watch(watch, wd);
+    while (read(watch, events, sizeof events) > 0) {
+    }
+  }
+  close(watch);
+  std::remove(fifo.c_str());
+  std::remove(empty.c_str());
+}
 
 }  // namespace
 }  // namespace linkpeel::e2e

@@ -301,18 +301,48 @@ int millisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
+// A writing end that the test holds as well as the child, and where the
+// flags it finds on it once the child ended go.
+struct Kept {
+  Fd* fd;
+  std::optional<int>* flags;
+};
+
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info,
+                WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Reads the flags of each kept end and closes it, so that its reader can
+// see end of file.
+void release(std::vector<Kept>& kept) {
+  for (Kept& k : kept) {
+    const int flags = fcntl(k.fd->get(), F_GETFL);
+    if (flags >= 0) *k.flags = flags;
+    k.fd->reset();
+  }
+  kept.clear();
+}
+
 // Reads every reader until end of file (a pipe) or EIO (a pseudo-terminal
 // master whose slave side was closed by the exiting child), or until it has
-// read closeAfter bytes, when its descriptor is closed. False when the
-// deadline came first.
-bool drain(std::vector<Reader> readers, bool slow, Clock::time_point deadline,
-           std::string& error) {
+// read closeAfter bytes, when its descriptor is closed. The kept ends are
+// released once the child has ended, which is looked at every few
+// milliseconds while there are any. False when the deadline came first.
+bool drain(std::vector<Reader> readers, std::vector<Kept>& kept, pid_t pid,
+           bool slow, Clock::time_point deadline, std::string& error) {
   // Gives the child time to fill the pipe before the first read.
   if (slow) pause(20 * 1000);
   while (!readers.empty()) {
+    if (!kept.empty() && hasEnded(pid)) release(kept);
     std::vector<pollfd> polls;
     for (const auto& r : readers) polls.push_back({r.fd->get(), POLLIN, 0});
-    int ready = poll(polls.data(), polls.size(), millisecondsUntil(deadline));
+    const int wait = millisecondsUntil(deadline);
+    int ready = poll(polls.data(), polls.size(),
+                     kept.empty() ? wait : std::min(wait, 5));
+    if (ready == 0 && !kept.empty() && wait > 0) continue;
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return false;
     if (ready < 0) {
@@ -437,19 +467,30 @@ Outcome run(const Launch& l) {
       start(l, inEnds.child.get(), outEnds.child.get(), childErr, o.setupError);
   if (pid < 0) return o;
   inEnds.child.reset();
-  outEnds.child.reset();
-  errEnds.child.reset();
+  std::vector<Kept> kept;
+  if (l.out == Stream::kSmallNonBlocking) {
+    kept.push_back({&outEnds.child, &o.outFlags});
+  } else {
+    outEnds.child.reset();
+  }
+  if (!l.errToOut && l.err == Stream::kSmallNonBlocking) {
+    kept.push_back({&errEnds.child, &o.errFlags});
+  } else {
+    errEnds.child.reset();
+  }
 
   std::vector<Reader> readers;
   if (outEnds.reader.get() >= 0)
     readers.push_back({&outEnds.reader, &o.out, l.closeOutAfter});
   if (errEnds.reader.get() >= 0)
     readers.push_back({&errEnds.reader, &o.err, l.closeErrAfter});
-  bool drained =
-      drain(std::move(readers), l.slowReader, deadline, o.setupError);
+  bool drained = drain(std::move(readers), kept, pid, l.slowReader, deadline,
+                       o.setupError);
 
   int wstatus = 0;
-  if (!reap(pid, deadline, !drained, wstatus, o.setupError)) {
+  const bool inTime = reap(pid, deadline, !drained, wstatus, o.setupError);
+  release(kept);  // when every reader was closed before the child ended
+  if (!inTime) {
     o.timedOut = true;
     if (!o.setupError.empty()) o.setupError += "; ";
     o.setupError += "the program had not ended after " +

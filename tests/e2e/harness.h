@@ -44,7 +44,10 @@ enum class Stream {
   kClosed,            // the descriptor is not open
   kDevFull,           // /dev/full: every write fails with ENOSPC
   kBrokenPipe,        // a pipe whose reading end is closed before the start
-  kSmallNonBlocking,  // a 4096-byte pipe whose writing end is O_NONBLOCK
+  kSmallNonBlocking,  // a 4096-byte pipe whose writing end is O_NONBLOCK;
+                      // the test holds that end as well, as the parent of
+                      // a program shares it, and reads its flags once the
+                      // child ended (Outcome::outFlags, errFlags)
   kFile,              // a new regular file, read back once the child ended
 };
 
@@ -98,6 +101,9 @@ struct Outcome {
   int status = -1;         // exit status, when exited
   int signal = 0;          // terminating signal, when not exited
   bool timedOut = false;   // killed for passing the time limit
+  // The file status flags (F_GETFL) of each kSmallNonBlocking writing end,
+  // read by the test after the child ended: what its parent finds.
+  std::optional<int> outFlags, errFlags;
   std::string setupError;  // set when the run did not go as planned: the
                            // child could not start, or passed the time limit
 };

@@ -4,10 +4,12 @@
 // what reaches a terminal (cases/controls.cases),
 // and output far larger than a pipe into a slow reader.
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, ReaderGoneTest,
 
 // Output far larger than a 4096-byte pipe, into descriptors left non-blocking
 // by whoever started the process, with a reader that lags behind: every byte
-// arrives, in order, whatever state SIGPIPE started in.
+// arrives, in order, whatever state SIGPIPE started in. And the parent, who
+// shares those descriptions, finds them non-blocking still: the tool used to
+// make standard error blocking before its first record, which can stall a
+// parent's event loop long after the tool has gone.
 struct FullPipeCase {
   std::string name;
   std::vector<std::string> argv;
@@ -275,6 +280,12 @@ const FullPipeCase kFullPipes[] = {
 
 class FullPipeTest : public testing::TestWithParam<FullPipeCase> {};
 
+void expectStillNonBlocking(const std::optional<int>& flags,
+                            const char* stream) {
+  ASSERT_TRUE(flags) << stream << ": the test read no flags";
+  EXPECT_TRUE(*flags & O_NONBLOCK) << stream << " was left blocking";
+}
+
 TEST_P(FullPipeTest, EveryByteArrives) {
   const FullPipeCase& c = GetParam();
   for (Sigpipe s : kSigpipeStates) {
@@ -289,6 +300,8 @@ TEST_P(FullPipeTest, EveryByteArrives) {
     EXPECT_TRUE(sameBytes(o.out, c.out)) << "standard output";
     EXPECT_TRUE(sameBytes(maskTimestamps(o.err), c.err)) << "standard error";
     EXPECT_EQ(ending(o), exitStatus(c.status));
+    expectStillNonBlocking(o.outFlags, "standard output");
+    expectStillNonBlocking(o.errFlags, "standard error");
   }
 }
 
@@ -306,6 +319,8 @@ TEST_P(FullPipeTest, SharedPipeInOrder) {
     ASSERT_EQ(o.setupError, "");
     EXPECT_TRUE(sameBytes(maskTimestamps(o.out), c.out + c.err));
     EXPECT_EQ(ending(o), exitStatus(c.status));
+    if (kind == Stream::kSmallNonBlocking)
+      expectStillNonBlocking(o.outFlags, "the shared stream");
   }
 }
 
