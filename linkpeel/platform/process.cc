@@ -51,6 +51,53 @@ bool waitUntilWritable(int fd) {
   }
 }
 
+// What the tool says about the errors a write of a stream can end with. The
+// texts are part of its output, so they are its own, the same whatever C
+// library it is linked with (their wording is the GNU C library's, which
+// the messages have always shown); any other error is described by the C
+// library.
+struct ErrorText {
+  int error;
+  const char* text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {EPERM, "operation not permitted"},
+    {EIO, "input/output error"},
+    {ENXIO, "no such device or address"},
+    {EBADF, "bad file descriptor"},
+    {EAGAIN, "resource temporarily unavailable"},
+    {ENOMEM, "cannot allocate memory"},
+    {EACCES, "permission denied"},
+    {EFAULT, "bad address"},
+    {ENODEV, "no such device"},
+    {EINVAL, "invalid argument"},
+    {EFBIG, "file too large"},
+    {ENOSPC, "no space left on device"},
+    {EROFS, "read-only file system"},
+    {EPIPE, "broken pipe"},
+    {EINTR, "interrupted system call"},
+    {EDESTADDRREQ, "destination address required"},
+    {EMSGSIZE, "message too long"},
+    {ENOBUFS, "no buffer space available"},
+    {ENOTCONN, "transport endpoint is not connected"},
+    {ESHUTDOWN, "cannot send after transport endpoint shutdown"},
+    {ECONNRESET, "connection reset by peer"},
+    {ECONNREFUSED, "connection refused"},
+    {ENETDOWN, "network is down"},
+    {ENETUNREACH, "network is unreachable"},
+    {EHOSTUNREACH, "no route to host"},
+    {ETIMEDOUT, "connection timed out"},
+    {EOPNOTSUPP, "operation not supported"},
+    {EOVERFLOW, "value too large for defined data type"},
+    {EPROTO, "protocol error"},
+    {ECOMM, "communication error on send"},
+    {ENOLINK, "link has been severed"},
+    {EREMOTEIO, "remote I/O error"},
+    {ESTALE, "stale file handle"},
+    {EDQUOT, "disk quota exceeded"},
+    {ECANCELED, "operation canceled"},
+};
+
 // More parts than any caller writes at once (two at most); write() takes
 // only the first kMaxParts.
 constexpr std::size_t kMaxParts = 8;
@@ -75,7 +122,10 @@ void exit(int status) {
 }
 
 std::string describeError(int error) {
-  const char* description = strerrordesc_np(error);
+  for (const ErrorText& known : kErrorTexts) {
+    if (known.error == error) return known.text;
+  }
+  const char* description = strerror(error);
   std::string text = description ? description : "unknown error";
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';
   return text;

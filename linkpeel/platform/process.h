@@ -61,7 +61,9 @@ inline int write(Stream stream, std::string_view text) {
 [[noreturn]] void exit(int status);
 
 // The operating system's description of an error number, starting in lower
-// case as the tool's own messages do: "bad file descriptor".
+// case as the tool's own messages do: "bad file descriptor". The errors a
+// write can end with read the same with every C library (the GNU C
+// library's wording); others are the C library's strerror text.
 std::string describeError(int error);
 
 // The operating system's own process.
