@@ -3,17 +3,21 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace linkpeel::platform {
 namespace {
@@ -129,6 +133,30 @@ std::string describeError(int error) {
   std::string text = description ? description : "unknown error";
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';
   return text;
+}
+
+void protectRelocatedData() {
+#ifndef __GLIBC__
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const auto page = static_cast<uintptr_t>(getauxval(AT_PAGESZ));
+        for (int i = 0; i < info->dlpi_phnum && page != 0; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_GNU_RELRO) continue;
+          // Whole pages only: the linker ends the segment on a page
+          // boundary, and the page it starts in holds nothing written later.
+          const uintptr_t start =
+              (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
+          const uintptr_t end =
+              (info->dlpi_addr + header.p_vaddr + header.p_memsz) & ~(page - 1);
+          if (end > start) {
+            mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+          }
+        }
+        return 1;  // the program itself is the first and only object
+      },
+      nullptr);
+#endif
 }
 
 std::optional<std::string_view> PosixProcess::environment(

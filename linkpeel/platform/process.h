@@ -66,6 +66,12 @@ inline int write(Stream stream, std::string_view text) {
 // library's wording); others are the C library's strerror text.
 std::string describeError(int error);
 
+// Makes the data that start-up relocated (the GNU_RELRO segment: vtables,
+// function pointer tables, the global offset table) read-only for the rest
+// of the run, as a dynamic loader or glibc's static start-up does. musl's
+// static start-up leaves it writable; elsewhere this changes nothing.
+void protectRelocatedData();
+
 // The operating system's own process.
 class PosixProcess final : public Process {
  public:
