@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 # libraries are optional to the build; here they are installed so that CI
 # measures them too.
 packages=(cmake make g++ libc6-dev python3 libbenchmark-dev
-          libcurl4-openssl-dev libboost-url1.81-dev liburiparser-dev)
+          libcurl4-openssl-dev libboost-url1.81-dev liburiparser-dev
+          musl-tools musl-dev gcc-12-source xz-utils)
 .ci/install-packages "${packages[@]}"
 
 echo "== build the bench preset"

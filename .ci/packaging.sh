@@ -17,7 +17,7 @@ test_build=${LINKPEEL_TEST_BUILD:-build/test}
 package_build=${LINKPEEL_PACKAGE_BUILD:-build/debian}
 
 packages=(bash-completion zsh fish groff-base gzip pkg-config dpkg-dev debhelper fakeroot
-          file lintian autopkgtest mmdebstrap)
+          file lintian autopkgtest mmdebstrap musl-dev gcc-12-source xz-utils)
 .ci/install-packages "${packages[@]}"
 
 [ -x "$test_build/bin/linkpeel" ] ||
@@ -46,6 +46,15 @@ for deb in "$tool" "$dev"; do
   echo "-- $(basename "$deb")"
   dpkg-deb --field "$deb"
 done
+
+# On amd64 the packaged tool is the musl build, and says what it carries.
+if [ "$arch" = amd64 ]; then
+  built_using=$(dpkg-deb --field "$tool" Built-Using)
+  for source in musl gcc-12; do
+    grep -q "\(^\|, \)$source (= " <<<"$built_using" ||
+      { echo "packaging.sh: Built-Using of $(basename "$tool") does not name $source: $built_using" >&2; exit 1; }
+  done
+fi
 
 # Each package holds what it is for; the packaged tool prints exactly what the
 # tested one does.

@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${1:-build/reproducible}
-.ci/install-packages cmake make g++ dpkg-dev debhelper fakeroot diffoscope-minimal
+.ci/install-packages cmake make g++ musl-dev gcc-12-source xz-utils dpkg-dev debhelper fakeroot \
+  diffoscope-minimal
 
 version=$(dpkg-parsechangelog -S Version)
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))  # the machine may be shared

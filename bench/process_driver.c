@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: MIT
-/* Starts two programs alternately with the same arguments and prints what
-   each run cost; bench/process builds it (static) and reads its output.
+/* Starts programs in turn with the same arguments and prints what each run
+   cost; bench/process builds it (static) and reads its output.
 
      process_driver [--runs N] [--warmup N] [--memory-runs N] [--status S]
-                    [--env NAME=VALUE]... FLOOR TOOL -- ARG...
+                    [--env NAME=VALUE]... FLOOR... TOOL -- ARG...
 
-   The floor runs as "floor ARG...", the tool as "linkpeel ARG...", both with
-   stdout and stderr on /dev/null and the environment PATH and LANG only,
-   plus each --env given.
-   The floor must exit 0 and the tool with status S (default 0).
+   The floors run as "floor ARG...", the tool (the last program) as
+   "linkpeel ARG...", all with stdout and stderr on /dev/null and the
+   environment PATH and LANG only, plus each --env given.
+   The floors must exit 0 and the tool with status S (default 0).
 
    Timing rounds use posix_spawn (vfork-like, so the driver's own size does
-   not enter the start-up cost) and alternate which program goes first.
-   Each prints "time FLOOR_NS TOOL_NS FLOOR_MAXRSS TOOL_MAXRSS" with the wall
-   time from spawn to reaped and ru_maxrss in KiB; ru_maxrss of a spawned
-   child also counts the driver's pages it shared before exec, so it is an
-   upper bound (see "self").
+   not enter the start-up cost) and start each round with the next program.
+   Each prints "time NS... MAXRSS...": per program, in the order given, the
+   wall time from spawn to reaped, then ru_maxrss in KiB; ru_maxrss of a
+   spawned child also counts the driver's pages it shared before exec, so it
+   is an upper bound (see "self").
    Memory rounds fork, trace the child and, when it exits, read the peak
    resident set of the executed image alone (VmHWM) and, by a page-table
-   walk, its resident and anonymous sizes (smaps_rollup): "mem FLOOR_HWM
-   TOOL_HWM FLOOR_RSS TOOL_RSS FLOOR_ANON TOOL_ANON FLOOR_MINFLT
-   TOOL_MINFLT", KiB and minor page faults.
+   walk, its resident and anonymous sizes (smaps_rollup): "mem HWM... RSS...
+   ANON... MINFLT...", per program, KiB and minor page faults.
    Last comes "self MAXRSS", the driver's own peak. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -37,11 +36,17 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMaxEnv = 16 };
+enum { kMaxEnv = 16, kMaxPrograms = 8 };
 static char *child_env[kMaxEnv + 3] = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                        "LANG=C.UTF-8", NULL};
 static int child_env_count = 2;
 static int dev_null = -1;
+
+struct program {
+  const char *path;
+  char **argv;
+  int expected;
+};
 
 struct sample {
   long long ns;
@@ -193,51 +198,65 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  if (argc - i < 3 || strcmp(argv[i + 2], "--") != 0) {
+  int count = 0;
+  while (i + count < argc && strcmp(argv[i + count], "--") != 0) ++count;
+  if (count < 2 || count > kMaxPrograms || i + count >= argc) {
     fprintf(stderr,
             "usage: process_driver [--runs N] [--warmup N] [--memory-runs N] "
-            "[--status S] [--env NAME=VALUE]... FLOOR TOOL -- ARG...\n");
+            "[--status S] [--env NAME=VALUE]... FLOOR... TOOL -- ARG...\n");
     return 2;
   }
-  const char *floor_path = argv[i];
-  const char *tool_path = argv[i + 1];
-  char **args = argv + i + 3;
-  const int nargs = argc - (i + 3);
+  char **args = argv + i + count + 1;
+  const int nargs = argc - (i + count + 1);
 
-  char **floor_argv = calloc((size_t)nargs + 2, sizeof *floor_argv);
-  char **tool_argv = calloc((size_t)nargs + 2, sizeof *tool_argv);
-  if (!floor_argv || !tool_argv) die("calloc");
-  floor_argv[0] = "floor";
-  tool_argv[0] = "linkpeel";
-  for (int k = 0; k < nargs; ++k) floor_argv[k + 1] = tool_argv[k + 1] = args[k];
+  /* The floors run as "floor ARG...", the tool (the last) as
+     "linkpeel ARG...". */
+  struct program programs[kMaxPrograms];
+  for (int p = 0; p < count; ++p) {
+    programs[p].path = argv[i + p];
+    programs[p].expected = p == count - 1 ? (int)expected : 0;
+    programs[p].argv = calloc((size_t)nargs + 2, sizeof *programs[p].argv);
+    if (!programs[p].argv) die("calloc");
+    programs[p].argv[0] = p == count - 1 ? "linkpeel" : "floor";
+    for (int k = 0; k < nargs; ++k) programs[p].argv[k + 1] = args[k];
+  }
 
   dev_null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (dev_null < 0) die("/dev/null");
 
   for (long r = 0; r < warmup; ++r) {
-    timed_run(floor_path, floor_argv, 0);
-    timed_run(tool_path, tool_argv, (int)expected);
-  }
-  for (long r = 0; r < runs; ++r) {
-    struct sample f, t;
-    if (r % 2 == 0) {
-      f = timed_run(floor_path, floor_argv, 0);
-      t = timed_run(tool_path, tool_argv, (int)expected);
-    } else {
-      t = timed_run(tool_path, tool_argv, (int)expected);
-      f = timed_run(floor_path, floor_argv, 0);
+    for (int p = 0; p < count; ++p) {
+      timed_run(programs[p].path, programs[p].argv, programs[p].expected);
     }
-    printf("time %lld %lld %ld %ld\n", f.ns, t.ns, f.maxrss_kib, t.maxrss_kib);
+  }
+  struct sample s[kMaxPrograms];
+  for (long r = 0; r < runs; ++r) {
+    /* Each round starts with the next program. */
+    for (int k = 0; k < count; ++k) {
+      const int p = (int)((r + k) % count);
+      s[p] = timed_run(programs[p].path, programs[p].argv, programs[p].expected);
+    }
+    printf("time");
+    for (int p = 0; p < count; ++p) printf(" %lld", s[p].ns);
+    for (int p = 0; p < count; ++p) printf(" %ld", s[p].maxrss_kib);
+    printf("\n");
   }
   for (long r = 0; r < memory_runs; ++r) {
-    const struct sample f = traced_run(floor_path, floor_argv, 0);
-    if (f.hwm_kib < 0) {
+    int traced = 1;
+    for (int p = 0; p < count && traced; ++p) {
+      s[p] = traced_run(programs[p].path, programs[p].argv, programs[p].expected);
+      traced = s[p].hwm_kib >= 0;
+    }
+    if (!traced) {
       fprintf(stderr, "process_driver: cannot trace children, no memory rounds\n");
       break;
     }
-    const struct sample t = traced_run(tool_path, tool_argv, (int)expected);
-    printf("mem %ld %ld %ld %ld %ld %ld %ld %ld\n", f.hwm_kib, t.hwm_kib,
-           f.rss_kib, t.rss_kib, f.anon_kib, t.anon_kib, f.minflt, t.minflt);
+    printf("mem");
+    for (int p = 0; p < count; ++p) printf(" %ld", s[p].hwm_kib);
+    for (int p = 0; p < count; ++p) printf(" %ld", s[p].rss_kib);
+    for (int p = 0; p < count; ++p) printf(" %ld", s[p].anon_kib);
+    for (int p = 0; p < count; ++p) printf(" %ld", s[p].minflt);
+    printf("\n");
   }
   struct rusage self;
   getrusage(RUSAGE_SELF, &self);

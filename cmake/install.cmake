@@ -77,6 +77,16 @@ install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT linkpeel)
 linkpeel_manifest_rules_end(linkpeel)
 
+if(BUILD_TESTING)
+  add_subdirectory(tests/packaging)
+endif()
+
+# A build against another C library than the one C++ programs of this
+# machine use (the musl release) installs the tool alone.
+if(NOT LINKPEEL_INSTALL_LIBRARY)
+  return()
+endif()
+
 # The library: the headers directly in linkpeel/urltext/ are its interface,
 # with the generated version.h. Of internal/ only what those headers include
 # is installed, listed here; the install test compiles every installed
@@ -141,8 +151,3 @@ install(CODE [[
     FILES "${linkpeel_pc_work}/linkpeel-urltext.pc")
 ]] COMPONENT dev)
 linkpeel_manifest_rules_end(dev)
-
-if(BUILD_TESTING)
-  add_subdirectory(tests/packaging)
-endif()
-

@@ -2,17 +2,22 @@
 #include "linkpeel/platform/process.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace linkpeel::platform {
 namespace {
@@ -51,6 +56,53 @@ bool waitUntilWritable(int fd) {
   }
 }
 
+// What the tool says about the errors a write of a stream can end with. The
+// texts are part of its output, so they are its own, the same whatever C
+// library it is linked with (their wording is the GNU C library's, which
+// the messages have always shown); any other error is described by the C
+// library.
+struct ErrorText {
+  int error;
+  const char* text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {EPERM, "operation not permitted"},
+    {EIO, "input/output error"},
+    {ENXIO, "no such device or address"},
+    {EBADF, "bad file descriptor"},
+    {EAGAIN, "resource temporarily unavailable"},
+    {ENOMEM, "cannot allocate memory"},
+    {EACCES, "permission denied"},
+    {EFAULT, "bad address"},
+    {ENODEV, "no such device"},
+    {EINVAL, "invalid argument"},
+    {EFBIG, "file too large"},
+    {ENOSPC, "no space left on device"},
+    {EROFS, "read-only file system"},
+    {EPIPE, "broken pipe"},
+    {EINTR, "interrupted system call"},
+    {EDESTADDRREQ, "destination address required"},
+    {EMSGSIZE, "message too long"},
+    {ENOBUFS, "no buffer space available"},
+    {ENOTCONN, "transport endpoint is not connected"},
+    {ESHUTDOWN, "cannot send after transport endpoint shutdown"},
+    {ECONNRESET, "connection reset by peer"},
+    {ECONNREFUSED, "connection refused"},
+    {ENETDOWN, "network is down"},
+    {ENETUNREACH, "network is unreachable"},
+    {EHOSTUNREACH, "no route to host"},
+    {ETIMEDOUT, "connection timed out"},
+    {EOPNOTSUPP, "operation not supported"},
+    {EOVERFLOW, "value too large for defined data type"},
+    {EPROTO, "protocol error"},
+    {ECOMM, "communication error on send"},
+    {ENOLINK, "link has been severed"},
+    {EREMOTEIO, "remote I/O error"},
+    {ESTALE, "stale file handle"},
+    {EDQUOT, "disk quota exceeded"},
+    {ECANCELED, "operation canceled"},
+};
+
 // More parts than any caller writes at once (two at most); write() takes
 // only the first kMaxParts.
 constexpr std::size_t kMaxParts = 8;
@@ -75,10 +127,37 @@ void exit(int status) {
 }
 
 std::string describeError(int error) {
-  const char* description = strerrordesc_np(error);
+  for (const ErrorText& known : kErrorTexts) {
+    if (known.error == error) return known.text;
+  }
+  const char* description = strerror(error);
   std::string text = description ? description : "unknown error";
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';
   return text;
+}
+
+void protectRelocatedData() {
+#ifndef __GLIBC__
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const auto page = static_cast<uintptr_t>(getauxval(AT_PAGESZ));
+        for (int i = 0; i < info->dlpi_phnum && page != 0; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_GNU_RELRO) continue;
+          // Whole pages only: the linker ends the segment on a page
+          // boundary, and the page it starts in holds nothing written later.
+          const uintptr_t start =
+              (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
+          const uintptr_t end =
+              (info->dlpi_addr + header.p_vaddr + header.p_memsz) & ~(page - 1);
+          if (end > start) {
+            mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+          }
+        }
+        return 1;  // the program itself is the first and only object
+      },
+      nullptr);
+#endif
 }
 
 std::optional<std::string_view> PosixProcess::environment(

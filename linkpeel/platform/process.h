@@ -61,8 +61,16 @@ inline int write(Stream stream, std::string_view text) {
 [[noreturn]] void exit(int status);
 
 // The operating system's description of an error number, starting in lower
-// case as the tool's own messages do: "bad file descriptor".
+// case as the tool's own messages do: "bad file descriptor". The errors a
+// write can end with read the same with every C library (the GNU C
+// library's wording); others are the C library's strerror text.
 std::string describeError(int error);
+
+// Makes the data that start-up relocated (the GNU_RELRO segment: vtables,
+// function pointer tables, the global offset table) read-only for the rest
+// of the run, as a dynamic loader or glibc's static start-up does. musl's
+// static start-up leaves it writable; elsewhere this changes nothing.
+void protectRelocatedData();
 
 // The operating system's own process.
 class PosixProcess final : public Process {

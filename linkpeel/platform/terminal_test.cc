@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <cstdio>
 #include <string>
@@ -164,6 +165,20 @@ TEST(DescribeError, StartsInLowerCase) {
   EXPECT_EQ(describeError(EFBIG), "file too large");
   EXPECT_EQ(describeError(EIO), "input/output error");
 }
+
+#ifdef __GLIBC__
+// The tool's own texts are the GNU C library's, first letter lowered; built
+// against it, every error number reads as it says.
+TEST(DescribeError, ReadsAsTheGnuCLibrary) {
+  for (int error = 1; error < 134; ++error) {
+    const char* glibc = strerrordesc_np(error);
+    if (glibc == nullptr) continue;  // a number Linux does not use
+    std::string expected = glibc;
+    if (expected[0] >= 'A' && expected[0] <= 'Z') expected[0] += 'a' - 'A';
+    EXPECT_EQ(describeError(error), expected) << error;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace linkpeel::platform

@@ -5,6 +5,7 @@
 #include "linkpeel/platform/process.h"
 
 int main(int argc, char** argv) {
+  linkpeel::platform::protectRelocatedData();
   // Past the file-size limit (ulimit -f) a write would otherwise kill the
   // tool by SIGXFSZ; ignored, it fails like any other write and is reported.
   signal(SIGXFSZ, SIG_IGN);
