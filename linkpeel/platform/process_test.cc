@@ -95,5 +95,38 @@ TEST(PosixProcessWrite, RetriesAWriteThatASignalInterrupted) {
   EXPECT_TRUE(received == text + tail) << "the bytes differ";
 }
 
+// More parts than one write takes are refused whole, never cut short and
+// reported as written.
+TEST(PosixProcessWrite, RefusesMorePartsThanItTakes) {
+  int data[2];
+  ASSERT_EQ(pipe(data), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(data[0]);
+    if (dup2(data[1], STDOUT_FILENO) < 0) _exit(100);
+    close(data[1]);
+    PosixProcess process(0, nullptr);
+    std::string_view parts[kMaxWriteParts + 1];
+    for (std::string_view& part : parts) part = "p";
+    const int refused = process.write(Stream::kOut, parts);
+    const int taken = process.write(
+        Stream::kOut, std::span<const std::string_view>(parts, kMaxWriteParts));
+    _exit(refused == EINVAL && taken == 0 ? 0 : 1);
+  }
+  close(data[1]);
+  std::string received;
+  char buffer[64];
+  for (ssize_t n; (n = read(data[0], buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(data[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(received, std::string(kMaxWriteParts, 'p'));
+}
+
 }  // namespace
 }  // namespace linkpeel::platform
