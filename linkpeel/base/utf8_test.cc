@@ -68,6 +68,25 @@ TEST(DecodeUTF8, ReadsAtTheGivenPositionAndStopsAtTheEndOfTheView) {
   EXPECT_EQ(cut.size, 1u);
 }
 
+// Every scalar value encodes to the one sequence decodeUTF8 reads back to
+// it, at each length's edges and everywhere between.
+TEST(AppendUTF8, EncodesWhatDecodeUTF8ReadsBack) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates: no scalar value
+    std::string out;
+    appendUTF8(out, c);
+    const std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    ASSERT_EQ(out.size(), size) << std::hex << unsigned(c);
+    const DecodedChar d = decodeUTF8(out, 0);
+    ASSERT_TRUE(d.valid) << std::hex << unsigned(c);
+    ASSERT_EQ(d.codePoint, c);
+    ASSERT_EQ(d.size, size);
+  }
+  std::string out = "a";
+  appendUTF8(out, U'\U0001F600');
+  EXPECT_EQ(out, "a\xf0\x9f\x98\x80");
+}
+
 TEST(CountCodePoints, CountsInvalidBytesOneEach) {
   EXPECT_EQ(countCodePoints(""), 0u);
   EXPECT_EQ(countCodePoints("a\xc3\xa9\xe4\xb8\x80\xf0\x9f\x98\x80"), 4u);
