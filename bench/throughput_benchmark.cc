@@ -261,7 +261,8 @@ void uriparserParseToString(benchmark::State& state, const URLList* list) {
     int chars = 0;
     if (uriToStringCharsRequiredA(&uri, &chars) == URI_SUCCESS) {
       out.resize(static_cast<std::size_t>(chars) + 1);
-      written = uriToStringA(out.data(), &uri, chars + 1, nullptr) == URI_SUCCESS;
+      written =
+          uriToStringA(out.data(), &uri, chars + 1, nullptr) == URI_SUCCESS;
       benchmark::DoNotOptimize(out.data());
     }
     uriFreeUriMembersA(&uri);
@@ -301,10 +302,10 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {"pct41", "%41"},         {"pct25", "%25"},    {"at", "@"},
-    {"colon", ":"},           {"bracket", "["},    {"question", "?"},
-    {"hash", "#"},            {"question_hash", "?#"},
-    {"e_acute", "\xc3\xa9"},  {"byte_ff", "\xff"},
+    {"pct41", "%41"},    {"pct25", "%25"},        {"at", "@"},
+    {"colon", ":"},      {"bracket", "["},        {"question", "?"},
+    {"hash", "#"},       {"question_hash", "?#"}, {"e_acute", "\xc3\xa9"},
+    {"byte_ff", "\xff"},
 };
 
 struct Prefix {
@@ -383,14 +384,16 @@ std::string takeDataDirectory(int& argc, char** argv) {
 // The versions of the peers measured, in the results' context.
 void addPeerVersions() {
 #if LINKPEEL_BENCH_CURL
-  benchmark::AddCustomContext("curl", curl_version_info(CURLVERSION_NOW)->version);
+  benchmark::AddCustomContext("curl",
+                              curl_version_info(CURLVERSION_NOW)->version);
 #endif
 #if LINKPEEL_BENCH_BOOST_URL
   benchmark::AddCustomContext("boost_url", BOOST_LIB_VERSION);
 #endif
 #if LINKPEEL_BENCH_URIPARSER
   benchmark::AddCustomContext("uriparser", std::to_string(URI_VER_MAJOR) + "." +
-                                               std::to_string(URI_VER_MINOR) + "." +
+                                               std::to_string(URI_VER_MINOR) +
+                                               "." +
                                                std::to_string(URI_VER_RELEASE));
 #endif
 #if LINKPEEL_BENCH_ADA
@@ -427,25 +430,25 @@ std::vector<URLList> loadLists(const std::string& directory) {
 void registerListBenchmarks(const std::vector<URLList>& lists) {
   using Body = void (*)(benchmark::State&, const URLList*);
   const std::pair<const char*, Body> kBodies[] = {
-      {"floor/byte_table", floorPass},
-      {"linkpeel/parse", linkpeelParse},
-      {"linkpeel/parse_serialize", linkpeelParseSerialize},
-      {"linkpeel/parse_append", linkpeelParseAppend},
+    {"floor/byte_table", floorPass},
+    {"linkpeel/parse", linkpeelParse},
+    {"linkpeel/parse_serialize", linkpeelParseSerialize},
+    {"linkpeel/parse_append", linkpeelParseAppend},
 #if LINKPEEL_BENCH_CURL
-      {"curl/parse", curlParse},
-      {"curl/parse_serialize", curlParseSerialize},
+    {"curl/parse", curlParse},
+    {"curl/parse_serialize", curlParseSerialize},
 #endif
 #if LINKPEEL_BENCH_BOOST_URL
-      {"boost_url/parse", boostParse},
-      {"boost_url/parse_serialize", boostParseNormalize},
+    {"boost_url/parse", boostParse},
+    {"boost_url/parse_serialize", boostParseNormalize},
 #endif
 #if LINKPEEL_BENCH_URIPARSER
-      {"uriparser/parse", uriparserParse},
-      {"uriparser/parse_serialize", uriparserParseToString},
+    {"uriparser/parse", uriparserParse},
+    {"uriparser/parse_serialize", uriparserParseToString},
 #endif
 #if LINKPEEL_BENCH_ADA
-      {"ada/parse", adaParse},
-      {"ada/parse_serialize", adaParseHref},
+    {"ada/parse", adaParse},
+    {"ada/parse_serialize", adaParseHref},
 #endif
   };
   for (const URLList& list : lists) {

@@ -23,8 +23,7 @@ namespace linkpeel::base {
 LINKPEEL_BASE_API std::string quoteText(std::string_view bytes);
 
 // Appends the quoted form of bytes to out.
-LINKPEEL_BASE_API void appendQuoted(std::string& out,
-                                       std::string_view bytes);
+LINKPEEL_BASE_API void appendQuoted(std::string& out, std::string_view bytes);
 
 // Whether a code point counts as printable in quoteText: general category
 // L, M, N, P or S (Unicode 15.0), or the ASCII space.

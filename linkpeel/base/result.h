@@ -95,11 +95,13 @@ class [[nodiscard]] Result {
       "error() on a Result holding a value";
 
   T* checkedValue() {
-    if (!ok()) [[unlikely]] failOnError();
+    if (!ok()) [[unlikely]]
+      failOnError();
     return std::get_if<0>(&v_);
   }
   const T* checkedValue() const {
-    if (!ok()) [[unlikely]] failOnError();
+    if (!ok()) [[unlikely]]
+      failOnError();
     return std::get_if<0>(&v_);
   }
 

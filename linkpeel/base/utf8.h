@@ -31,7 +31,7 @@ struct DecodedChar {
 
 // Decodes the character that starts at text[pos]; pos < text.size().
 LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
-                                            std::size_t pos);
+                                         std::size_t pos);
 
 // The number of characters, an invalid byte counting as one.
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);

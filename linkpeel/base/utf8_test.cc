@@ -39,7 +39,7 @@ TEST(DecodeUTF8, AcceptsExactlyTheShortestFormsOfScalarValues) {
       {"\xed\xbf\xbf", 0xED, 1, false},  // U+DFFF
       {"\xee\x80\x80", 0xE000, 3, true},
       {"\xef\xbf\xbf", 0xFFFF, 3, true},
-      {"\xe2\x82", 0xE2, 1, false},  // cut short
+      {"\xe2\x82", 0xE2, 1, false},          // cut short
       {"\xf0\x8f\xbf\xbf", 0xF0, 1, false},  // overlong U+FFFF
       {"\xf0\x90\x80\x80", 0x10000, 4, true},
       {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},

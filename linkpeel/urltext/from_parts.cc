@@ -103,7 +103,8 @@ bool isKeptEncoding(string_view rawPath) {
 PartCheck checkRawPath(string_view rawPath, string_view path) {
   for (char c : rawPath) {
     if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
-    if (c == '?' || c == '#') return byteFailure(URLErrorKind::kBadCharacter, c);
+    if (c == '?' || c == '#')
+      return byteFailure(URLErrorKind::kBadCharacter, c);
   }
   if (auto escapes = internal::countEscapes(rawPath, Mode::kPath);
       !escapes.ok()) {
@@ -166,8 +167,7 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
       return Refusal{"opaque", parts.opaque, std::move(s).error()};
     }
   }
-  if (parts.user && !parts.user->passwordSet &&
-      !parts.user->password.empty()) {
+  if (parts.user && !parts.user->passwordSet && !parts.user->password.empty()) {
     return Refusal{"password", parts.user->password,
                    failure(URLErrorKind::kPasswordWithoutFlag)};
   }
@@ -189,13 +189,14 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
   }
   // serializeURL writes a lone "*" path unencoded: text that is "*" alone
   // reads back with no raw path, "*" before a query with the raw path "*".
-  const bool lonePath = parts.path == "*" && (rawPath.empty() || rawPath == "*");
+  const bool lonePath =
+      parts.path == "*" && (rawPath.empty() || rawPath == "*");
   const bool written = !rawPath.empty();
   if (auto s = checkPathPlace(written ? rawPath : parts.path,
                               !parts.scheme.empty() || hasAuthorityPart);
       !s.ok()) {
-    return Refusal{written ? "rawPath" : "path",
-                   written ? rawPath : parts.path, std::move(s).error()};
+    return Refusal{written ? "rawPath" : "path", written ? rawPath : parts.path,
+                   std::move(s).error()};
   }
   if (lonePath) {
     const bool aloneInText = parts.scheme.empty() && !hasAuthorityPart &&

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // parseURLText: a fixed sequence of splits and checks, each a single scan
 // or search over the text.
+#include "linkpeel/urltext/parse.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -8,10 +10,9 @@
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan.h"
-#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 namespace {

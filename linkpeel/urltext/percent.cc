@@ -156,8 +156,8 @@ char* writeDecodedPadded(char* out, std::string_view text) {
   while (i < text.size()) {
     const __m128i block = simd::load(text.data() + i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const unsigned percent = simd::mask(simd::equals(block, '%')) &
-                             simd::validBits(i, text.size());
+    const unsigned percent =
+        simd::mask(simd::equals(block, '%')) & simd::validBits(i, text.size());
     if (percent == 0) {
       const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
       out += copied;

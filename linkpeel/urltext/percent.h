@@ -47,8 +47,8 @@ LINKPEEL_URLTEXT_API bool mustEncode(unsigned char byte, Mode mode);
 class CodedText {
  public:
   // A view of text, valid as long as text is.
-  static CodedText borrowed(std::string_view text
-                                LINKPEEL_URLTEXT_LIFETIME_BOUND) {
+  static CodedText borrowed(
+      std::string_view text LINKPEEL_URLTEXT_LIFETIME_BOUND) {
     return CodedText(text);
   }
   // Owns text; changed() is true.
@@ -81,8 +81,9 @@ LINKPEEL_URLTEXT_API CodedText
 percentEncode(std::string_view text LINKPEEL_URLTEXT_LIFETIME_BOUND, Mode mode);
 // The result could borrow a string that dies at the end of the statement.
 template <class S>
-  requires internal::TemporaryString<S>
-CodedText percentEncode(S&& text, Mode mode) = delete;
+requires internal::TemporaryString<S> CodedText percentEncode(S&& text,
+                                                              Mode mode)
+= delete;
 
 // Appends the percent-encoded form of text to out.
 LINKPEEL_URLTEXT_API void appendPercentEncoded(std::string& out,
@@ -98,8 +99,9 @@ LINKPEEL_URLTEXT_API Result<CodedText, URLInnerError> percentDecode(
     std::string_view text LINKPEEL_URLTEXT_LIFETIME_BOUND, Mode mode);
 // The result could borrow a string that dies at the end of the statement.
 template <class S>
-  requires internal::TemporaryString<S>
-Result<CodedText, URLInnerError> percentDecode(S&& text, Mode mode) = delete;
+requires internal::TemporaryString<S> Result<CodedText, URLInnerError>
+percentDecode(S&& text, Mode mode)
+= delete;
 
 }  // namespace linkpeel::urltext
 

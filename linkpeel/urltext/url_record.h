@@ -110,8 +110,8 @@ class URLRecord {
   }
   // Present when the authority holds an "@"; its views point into the
   // record.
-  LINKPEEL_URLTEXT_API std::optional<URLUserInfo> user() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::optional<URLUserInfo> user()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded; keeps the port and the brackets of an IP literal:
   // "[::1]:8080", "h:21", "h".
   std::string_view host() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
@@ -120,12 +120,12 @@ class URLRecord {
   // The host without its port and, for a bracketed literal, without the
   // brackets: "::1" for "[::1]:8080", "fe80::1%en0" for "[fe80::1%en0]",
   // "h" for "h:".
-  LINKPEEL_URLTEXT_API std::string_view hostname() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::string_view hostname()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // The digits after the port's ":"; empty when the host has no port or an
   // empty one ("h:"). Only the digits are checked, not their value.
-  LINKPEEL_URLTEXT_API std::string_view port() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::string_view port()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return field(fields_.path);

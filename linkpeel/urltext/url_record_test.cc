@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What a record promises beyond parsing: the empty record, copies and moves,
 // and the host divided into its name and port.
-#include "linkpeel/urltext/parse.h"
-#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -41,7 +42,9 @@ void expectEmpty(const URLRecord& r, std::string_view name) {
 // behind would read past the emptied buffer (ASan reports that).
 constexpr std::string_view kFull = "ftp://u:p@[::1]:21/a%2Fb?q=1#f";
 
-TEST(URLRecord, DefaultIsTheEmptyRecord) { expectEmpty(URLRecord(), "default"); }
+TEST(URLRecord, DefaultIsTheEmptyRecord) {
+  expectEmpty(URLRecord(), "default");
+}
 
 TEST(URLRecord, MovedFromIsTheEmptyRecordAndStaysUsable) {
   const std::string longPath = "ftp://h/" + std::string(1000, 'x');

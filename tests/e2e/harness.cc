@@ -261,8 +261,8 @@ pid_t spawn(const Launch& l, const Exec& exec, int in, int out, int err,
                                       POSIX_SPAWN_SETSIGMASK |
                                       POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args,
-                             envp);
+  const int rc =
+      posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args, envp);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {

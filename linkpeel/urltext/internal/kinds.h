@@ -33,16 +33,16 @@ enum class URLErrorKind {
   kBadHostCharacter,     // detail: the one offending byte
 
   // Found only by URLRecord::fromParts: parts that no parsed text gives.
-  kBadScheme,             // detail: the scheme
-  kBadCharacter,          // detail: the one offending byte
-  kOpaqueWithoutScheme,   // an opaque part needs a scheme before it
-  kOpaqueWithAuthority,   // an opaque part with a user, host or path
-  kOpaqueStartsWithSlash, // it would read back as a path
-  kPathWithoutSlash,      // after a scheme or authority, a path starts "/"
-  kPathLikeAuthority,     // "//" at the start would read back as a host
-  kRawPathMismatch,       // the raw path does not decode to the path
-  kPasswordWithoutFlag,   // a password, but passwordSet is false
-  kQueryWithForceQuery,   // forceQuery is for an empty query only
+  kBadScheme,              // detail: the scheme
+  kBadCharacter,           // detail: the one offending byte
+  kOpaqueWithoutScheme,    // an opaque part needs a scheme before it
+  kOpaqueWithAuthority,    // an opaque part with a user, host or path
+  kOpaqueStartsWithSlash,  // it would read back as a path
+  kPathWithoutSlash,       // after a scheme or authority, a path starts "/"
+  kPathLikeAuthority,      // "//" at the start would read back as a host
+  kRawPathMismatch,        // the raw path does not decode to the path
+  kPasswordWithoutFlag,    // a password, but passwordSet is false
+  kQueryWithForceQuery,    // forceQuery is for an empty query only
 };
 
 // What went wrong inside the URL, without the URL itself.

@@ -303,8 +303,7 @@ inline unsigned hostRefusedBits(__m128i b) {
 inline HostBytes scanHostBytesPadded(std::string_view host) {
 #if defined(__SSE2__)
   HostBytes found;
-  simd::forEachPaddedBlock(host, [&](std::size_t i, __m128i b,
-                                     unsigned valid) {
+  simd::forEachPaddedBlock(host, [&](std::size_t i, __m128i b, unsigned valid) {
     const unsigned high = simd::mask(b) & valid;
     const unsigned refusedBits = simd::hostRefusedBits(b) & valid & ~high;
     found.high = found.high || high != 0;
@@ -341,8 +340,7 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 #if defined(__SSE2__)
   AuthorityScan scan;
   bool ended = false;
-  simd::forEachPaddedBlock(text, [&](std::size_t i, __m128i b,
-                                     unsigned valid) {
+  simd::forEachPaddedBlock(text, [&](std::size_t i, __m128i b, unsigned valid) {
     const unsigned slash = simd::mask(simd::equals(b, '/')) & valid;
     unsigned at = simd::mask(simd::equals(b, '@')) & valid;
     unsigned colon = simd::mask(simd::equals(b, ':')) & valid;
