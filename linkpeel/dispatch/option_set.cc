@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/integer.h"
 #include "linkpeel/platform/process.h"
-#include "linkpeel/urltext/quote.h"
 
 namespace linkpeel::dispatch {
 namespace {
 
-using urltext::quoteText;
+using base::quoteText;
 
 UsageError usageError(std::string message) { return {std::move(message)}; }
 
@@ -29,15 +29,14 @@ std::optional<bool> parseBoolean(std::string_view text) {
 }
 
 // Applies the first of an option's environment variables that exists.
-Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
-  OptionDefinition& definition = *entry.definition;
-  definition.fromEnvironment.reset();
+base::Status<UsageError> applyEnvironmentTo(OptionSet::Entry& entry) {
+  const OptionDefinition& definition = *entry.definition;
   for (std::string_view variable : definition.environmentVariables) {
     const auto value = platform::current().environment(variable);
     if (!value) continue;
     if (definition.kind == OptionKind::kText) {
       entry.value.text = *value;
-      definition.fromEnvironment = entry.value;
+      entry.fromEnvironment = entry.value;
     } else if (definition.kind == OptionKind::kInteger && !value->empty()) {
       auto number = parseInteger(*value);
       if (!number.ok()) {
@@ -48,11 +47,11 @@ Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
                           ": " + std::string(number.error().syntaxReason()));
       }
       entry.value.integer = number.value();
-      definition.fromEnvironment = entry.value;
+      entry.fromEnvironment = entry.value;
     }
     break;
   }
-  return okStatus();
+  return base::okStatus();
 }
 
 }  // namespace
@@ -61,17 +60,36 @@ bool OptionDefinition::hasName(std::string_view wanted) const {
   return std::find(names.begin(), names.end(), wanted) != names.end();
 }
 
-Result<OptionSet, UsageError> OptionSet::build(
-    std::vector<OptionDefinition>& definitions) {
-  OptionSet set;
-  set.entries_.reserve(definitions.size());
-  for (OptionDefinition& definition : definitions) {
-    set.entries_.push_back({&definition, definition.defaultValue});
-    if (auto applied = applyEnvironment(set.entries_.back()); !applied.ok()) {
-      return std::move(applied).error();
-    }
+OptionSet::OptionSet(const std::vector<OptionDefinition>& definitions) {
+  entries_.reserve(definitions.size());
+  for (const OptionDefinition& definition : definitions) {
+    entries_.push_back({&definition, definition.defaultValue});
+  }
+}
+
+base::Status<UsageError> OptionSet::applyEnvironment() {
+  for (Entry& entry : entries_) {
+    if (auto applied = applyEnvironmentTo(entry); !applied.ok()) return applied;
+  }
+  return base::okStatus();
+}
+
+base::Result<OptionSet, UsageError> OptionSet::build(
+    const std::vector<OptionDefinition>& definitions) {
+  OptionSet set(definitions);
+  if (auto applied = set.applyEnvironment(); !applied.ok()) {
+    return std::move(applied).error();
   }
   return set;
+}
+
+OptionValue OptionSet::shownDefault(const OptionDefinition& definition) const {
+  for (const Entry& entry : entries_) {
+    if (entry.definition == &definition && entry.fromEnvironment) {
+      return *entry.fromEnvironment;
+    }
+  }
+  return definition.defaultValue;
 }
 
 OptionSet::Entry* OptionSet::findEntry(std::string_view name) {
@@ -89,7 +107,8 @@ bool OptionSet::occurred(std::string_view name) const {
   return std::find(occurred_.begin(), occurred_.end(), name) != occurred_.end();
 }
 
-Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
+base::Status<UsageError> OptionSet::parse(
+    std::span<const std::string_view> words) {
   std::size_t next = 0;
   while (next < words.size()) {
     const std::string_view word = words[next];
@@ -101,12 +120,12 @@ Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
     if (auto parsed = parseWord(words, next); !parsed.ok()) return parsed;
   }
   positional_ = words.subspan(next);
-  return okStatus();
+  return base::okStatus();
 }
 
 // One option word at words[next], and its value word if it takes one.
-Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
-                                        std::size_t& next) {
+base::Status<UsageError> OptionSet::parseWord(
+    std::span<const std::string_view> words, std::size_t& next) {
   const std::string_view word = words[next++];
   std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
   if (name.empty() || name[0] == '-' || name[0] == '=') {
@@ -155,7 +174,7 @@ Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
     }
   }
   occurred_.push_back(name);
-  return okStatus();
+  return base::okStatus();
 }
 
 namespace {

@@ -15,7 +15,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -103,10 +102,6 @@ constexpr ErrorText kErrorTexts[] = {
     {ECANCELED, "operation canceled"},
 };
 
-// More parts than any caller writes at once (two at most); write() takes
-// only the first kMaxParts.
-constexpr std::size_t kMaxParts = 8;
-
 }  // namespace
 
 Process& current() { return installed ? *installed : *defaultProcess(); }
@@ -175,9 +170,12 @@ std::optional<std::string_view> PosixProcess::environment(
 int PosixProcess::write(Stream stream,
                         std::span<const std::string_view> parts) {
   const int fd = static_cast<int>(stream);
-  iovec vectors[kMaxParts];
+  // Refused whole rather than cut short: a text with parts missing must not
+  // be reported as written.
+  if (parts.size() > kMaxWriteParts) return EINVAL;
+  iovec vectors[kMaxWriteParts];
   std::size_t count = 0;
-  for (std::string_view part : parts.first(std::min(parts.size(), kMaxParts))) {
+  for (std::string_view part : parts) {
     if (part.empty()) continue;
     vectors[count++] = {const_cast<char*>(part.data()), part.size()};
   }

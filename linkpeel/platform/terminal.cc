@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "linkpeel/base/ascii.h"
+
 namespace linkpeel::platform {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+using base::kLowerHexDigits;
 
 unsigned byteAt(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]);
@@ -43,7 +45,7 @@ char32_t codePointOf(std::string_view text, std::size_t at, std::size_t size) {
 }
 
 bool isC0OrDelete(unsigned byte) {
-  return (byte < 0x20 && byte != '\n') || byte == 0x7f;
+  return base::isASCIIControl(static_cast<unsigned char>(byte)) && byte != '\n';
 }
 
 // The characters that only change the direction text is laid out in: they
@@ -90,16 +92,28 @@ Step stepAt(std::string_view text, std::size_t at) {
 
 void appendByteEscape(std::string& out, unsigned byte) {
   switch (byte) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
     default:
       out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xf];
+      out += kLowerHexDigits[byte >> 4];
+      out += kLowerHexDigits[byte & 0xf];
   }
 }
 
@@ -107,7 +121,7 @@ void appendByteEscape(std::string& out, unsigned byte) {
 void appendCodePointEscape(std::string& out, char32_t c) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4)
-    out += kHexDigits[c >> shift & 0xf];
+    out += kLowerHexDigits[c >> shift & 0xf];
 }
 
 }  // namespace
@@ -147,8 +161,8 @@ void appendShowingControls(std::string& out, std::string_view text) {
 }
 
 int writeText(Stream stream, std::span<const std::string_view> parts) {
-  const bool plain = std::none_of(parts.begin(), parts.end(),
-                                  holdsTerminalControls);
+  const bool plain =
+      std::none_of(parts.begin(), parts.end(), holdsTerminalControls);
   if (plain || !current().isTerminal(stream)) return write(stream, parts);
   std::string shown;
   for (std::string_view part : parts) appendShowingControls(shown, part);

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -17,18 +19,18 @@ using namespace std::string_literals;
 // Every field of a record, quoted, so that records compare as one text and
 // a difference shows which field it is in.
 std::string describe(const URLRecord& r) {
-  std::string out = "scheme=" + quoteText(r.scheme());
-  out += " opaque=" + quoteText(r.opaque());
+  std::string out = "scheme=" + base::quoteText(r.scheme());
+  out += " opaque=" + base::quoteText(r.opaque());
   if (const auto user = r.user()) {
-    out += " user=" + quoteText(user->userName) + ":" +
-           quoteText(user->password) + (user->passwordSet ? "(set)" : "");
+    out += " user=" + base::quoteText(user->userName) + ":" +
+           base::quoteText(user->password) + (user->passwordSet ? "(set)" : "");
   }
-  out += " host=" + quoteText(r.host());
-  out += " path=" + quoteText(r.path());
-  out += " rawPath=" + quoteText(r.rawPath());
+  out += " host=" + base::quoteText(r.host());
+  out += " path=" + base::quoteText(r.path());
+  out += " rawPath=" + base::quoteText(r.rawPath());
   out += r.forceQuery() ? " forceQuery" : "";
-  out += " rawQuery=" + quoteText(r.rawQuery());
-  out += " fragment=" + quoteText(r.fragment());
+  out += " rawQuery=" + base::quoteText(r.rawQuery());
+  out += " fragment=" + base::quoteText(r.fragment());
   return out;
 }
 
@@ -61,22 +63,26 @@ TEST(FromParts, BuildsWhatParsingCouldHaveMade) {
       {"password flag without password",
        {.scheme = "ftp", .user = URLUserInfo{"u", "", true}},
        "ftp://u:@"},
-      {"opaque part with query", {.scheme = "urn", .opaque = "a b:c",
-                                  .rawQuery = "q"}, "urn:a b:c?q"},
-      {"IPv6 literal with a zone", {.host = "[fe80::1%en 0\xc3\xa9]:22"},
+      {"opaque part with query",
+       {.scheme = "urn", .opaque = "a b:c", .rawQuery = "q"},
+       "urn:a b:c?q"},
+      {"IPv6 literal with a zone",
+       {.host = "[fe80::1%en 0\xc3\xa9]:22"},
        "//[fe80::1%25en%200\xc3\xa9]:22"},
-      {"host with a percent sign and a high byte", {.host = "a%b\xc3\xa9"},
+      {"host with a percent sign and a high byte",
+       {.host = "a%b\xc3\xa9"},
        "//a%25b%C3%A9"},
-      {"raw path kept", {.host = "h", .path = "/a/b", .rawPath = "/a%2fb"},
+      {"raw path kept",
+       {.host = "h", .path = "/a/b", .rawPath = "/a%2fb"},
        "//h/a%2fb"},
       {"relative path", {.path = "a/b:c"}, "a/b:c"},
       {"path of three slashes", {.path = "///p"}, "///p"},
-      {"two slashes after a scheme", {.scheme = "s", .path = "//x"},
-       "s:////x"},
+      {"two slashes after a scheme", {.scheme = "s", .path = "//x"}, "s:////x"},
       {"lone asterisk", {.path = "*", .fragment = "f"}, "*#f"},
       {"asterisk before a query", {.path = "*", .forceQuery = true}, "*?"},
-      {"query and fragment", {.path = "/", .rawQuery = "a=b?c",
-                              .fragment = "#x y"}, "/?a=b?c#%23x%20y"},
+      {"query and fragment",
+       {.path = "/", .rawQuery = "a=b?c", .fragment = "#x y"},
+       "/?a=b?c#%23x%20y"},
   };
   for (const auto& c : kCases) EXPECT_EQ(built(c.parts), c.out) << c.name;
 }
@@ -90,12 +96,14 @@ TEST(FromParts, StoresRawPathAsParsingWould) {
       {"canonical raw path dropped", {.path = "/a b", .rawPath = "/a%20b"}, ""},
       // As "http://h/a b" parses: the written path is no encoding that
       // serializeURL writes back, so the record does not keep it.
-      {"raw path holding a space dropped", {.path = "/a b", .rawPath = "/a b"},
+      {"raw path holding a space dropped",
+       {.path = "/a b", .rawPath = "/a b"},
        ""},
       {"raw path holding a high byte dropped",
        {.path = "/\xc3\xa9", .rawPath = "/\xc3\xa9"},
        ""},
-      {"other escapes kept", {.path = "/a b", .rawPath = "/a%20%62"},
+      {"other escapes kept",
+       {.path = "/a b", .rawPath = "/a%20%62"},
        "/a%20%62"},
       {"lone asterisk alone", {.path = "*", .rawPath = "*"}, ""},
       {"lone asterisk before a query", {.path = "*", .rawQuery = "q"}, "*"},
@@ -116,65 +124,92 @@ TEST(FromParts, RefusesWhatParsingNeverMakes) {
       {"host holding a slash and an at sign",
        {.host = "evil.com/@good.com"},
        R"(build host "evil.com/@good.com": invalid character "/" in host name)"},
-      {"host holding a query", {.host = "h?x"},
+      {"host holding a query",
+       {.host = "h?x"},
        R"(build host "h?x": invalid character "?" in host name)"},
-      {"host holding a fragment", {.host = "h#x"},
+      {"host holding a fragment",
+       {.host = "h#x"},
        R"(build host "h#x": invalid character "#" in host name)"},
-      {"host holding a space", {.host = "a b"},
+      {"host holding a space",
+       {.host = "a b"},
        R"(build host "a b": invalid character " " in host name)"},
-      {"host holding a control byte", {.host = "a\nb"},
+      {"host holding a control byte",
+       {.host = "a\nb"},
        R"(build host "a\nb": invalid character "\n" in host name)"},
-      {"space before a zone", {.host = "[a b%z]"},
+      {"space before a zone",
+       {.host = "[a b%z]"},
        R"(build host "[a b%z]": invalid character " " in host name)"},
-      {"slash in a zone", {.host = "[fe80::1%a/b]"},
+      {"slash in a zone",
+       {.host = "[fe80::1%a/b]"},
        R"(build host "[fe80::1%a/b]": invalid character "/" in host name)"},
-      {"port that is not a number", {.host = "h:x"},
+      {"port that is not a number",
+       {.host = "h:x"},
        R"(build host "h:x": invalid port ":x" after host)"},
-      {"text after the brackets", {.host = "[::1]x"},
+      {"text after the brackets",
+       {.host = "[::1]x"},
        R"(build host "[::1]x": invalid port "x" after host)"},
-      {"bracket not closed", {.host = "[::1"},
+      {"bracket not closed",
+       {.host = "[::1"},
        R"(build host "[::1": missing ']' in host)"},
-      {"scheme starting with a digit", {.scheme = "1a"},
+      {"scheme starting with a digit",
+       {.scheme = "1a"},
        R"(build scheme "1a": invalid scheme "1a": a scheme is a letter, then letters, digits, "+", "-" or ".")"},
-      {"scheme with a colon", {.scheme = "a:b"},
+      {"scheme with a colon",
+       {.scheme = "a:b"},
        R"(build scheme "a:b": invalid scheme "a:b": a scheme is a letter, then letters, digits, "+", "-" or ".")"},
-      {"opaque part without a scheme", {.opaque = "x"},
+      {"opaque part without a scheme",
+       {.opaque = "x"},
        R"(build opaque "x": opaque part without a scheme)"},
-      {"opaque part with a host", {.scheme = "s", .opaque = "x", .host = "h"},
+      {"opaque part with a host",
+       {.scheme = "s", .opaque = "x", .host = "h"},
        R"(build opaque "x": opaque part together with a user, host or path)"},
-      {"opaque part that reads as a path", {.scheme = "s", .opaque = "/x"},
+      {"opaque part that reads as a path",
+       {.scheme = "s", .opaque = "/x"},
        R"(build opaque "/x": opaque part cannot begin with "/")"},
-      {"opaque part holding a query", {.scheme = "s", .opaque = "a?b"},
+      {"opaque part holding a query",
+       {.scheme = "s", .opaque = "a?b"},
        R"(build opaque "a?b": invalid character "?")"},
-      {"opaque part holding a control byte", {.scheme = "s", .opaque = "a\x7f"},
+      {"opaque part holding a control byte",
+       {.scheme = "s", .opaque = "a\x7f"},
        R"(build opaque "a\u007f": urltext: invalid control character in URL)"},
       {"password without its flag",
        {.user = URLUserInfo{"u", "p", false}, .host = "h"},
        R"(build password "p": password given while passwordSet is false)"},
-      {"path without a slash after a host", {.host = "h", .path = "p"},
+      {"path without a slash after a host",
+       {.host = "h", .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"path without a slash after a scheme", {.scheme = "s", .path = "p"},
+      {"path without a slash after a scheme",
+       {.scheme = "s", .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"path without a slash after a user", {.user = URLUserInfo{}, .path = "p"},
+      {"path without a slash after a user",
+       {.user = URLUserInfo{}, .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"colon in the first segment", {.path = "a:b"},
+      {"colon in the first segment",
+       {.path = "a:b"},
        R"(build path "a:b": first path segment in URL cannot contain colon)"},
-      {"path that reads as an authority", {.path = "//h"},
+      {"path that reads as an authority",
+       {.path = "//h"},
        R"(build path "//h": path beginning with "//" needs a scheme, user or host)"},
-      {"lone asterisk after a scheme", {.scheme = "s", .path = "*"},
+      {"lone asterisk after a scheme",
+       {.scheme = "s", .path = "*"},
        R"(build path "*": path after a scheme, user or host must begin with "/")"},
       {"raw path that does not decode to the path",
        {.host = "h", .path = "/a b", .rawPath = "/x"},
        R"(build rawPath "/x": raw path does not decode to the path)"},
-      {"raw path with a broken escape", {.path = "/a", .rawPath = "/%zz"},
+      {"raw path with a broken escape",
+       {.path = "/a", .rawPath = "/%zz"},
        R"(build rawPath "/%zz": invalid URL escape "%zz")"},
-      {"raw path holding a query", {.path = "/a?", .rawPath = "/a?"},
+      {"raw path holding a query",
+       {.path = "/a?", .rawPath = "/a?"},
        R"(build rawPath "/a?": invalid character "?")"},
-      {"raw path in the wrong place", {.host = "h", .path = "/a", .rawPath = "%2Fa"},
+      {"raw path in the wrong place",
+       {.host = "h", .path = "/a", .rawPath = "%2Fa"},
        R"(build rawPath "%2Fa": path after a scheme, user or host must begin with "/")"},
-      {"query holding a fragment", {.rawQuery = "a#b"},
+      {"query holding a fragment",
+       {.rawQuery = "a#b"},
        R"(build rawQuery "a#b": invalid character "#")"},
-      {"query holding a control byte", {.rawQuery = "a\tb"},
+      {"query holding a control byte",
+       {.rawQuery = "a\tb"},
        R"(build rawQuery "a\tb": urltext: invalid control character in URL)"},
       {"forced empty query that is not empty",
        {.forceQuery = true, .rawQuery = "q"},
@@ -197,23 +232,24 @@ TEST(FromParts, ErrorNamesThePartAndKeepsItsValue) {
 }
 
 // Pieces for each part, chosen to reach every check in both directions.
-constexpr std::string_view kSchemes[] = {"", "", "ftp", "S3", "a+b.c-d", "1a",
-                                         "a b", "\xc3\xa9"};
-constexpr std::string_view kOpaque[] = {"x", ":", "/", "?", "#", " ", "%zz",
-                                        "\x01", "\xff", "a"};
-constexpr std::string_view kUserInfo[] = {"u", ":", "@", "%", " ", "/", "?",
-                                          "#", "\xc3\xa9", "\x01"};
+constexpr std::string_view kSchemes[] = {"",        "",   "ftp", "S3",
+                                         "a+b.c-d", "1a", "a b", "\xc3\xa9"};
+constexpr std::string_view kOpaque[] = {"x", ":",   "/",    "?",    "#",
+                                        " ", "%zz", "\x01", "\xff", "a"};
+constexpr std::string_view kUserInfo[] = {"u", ":", "@", "%",        " ",
+                                          "/", "?", "#", "\xc3\xa9", "\x01"};
 constexpr std::string_view kHost[] = {
-    "h", ":", "80", "[", "]", "%", " ", "::1", "\xc3\xa9", "/", "@", "?", "#",
-    "!", "\x01", "[::1]", "\\", "fe80::1"};
-constexpr std::string_view kPath[] = {"/", "/", "a", ":", "*", "%", " ", "?",
-                                      "#", "\xff", "//", "%2F", "\x01", "~"};
-constexpr std::string_view kRawPath[] = {"/", "a", ":", "*", "%2F", "%2f",
-                                         "%20", "%zz", "!", "%41", " ", "?"};
-constexpr std::string_view kQuery[] = {"q", "=", "?", "#", " ", "\x01", "/",
-                                       "%"};
-constexpr std::string_view kFragment[] = {"f", "#", " ", "\x01", "%", "\xff",
-                                          "?"};
+    "h", ":", "80", "[", "]", "%",    " ",     "::1", "\xc3\xa9",
+    "/", "@", "?",  "#", "!", "\x01", "[::1]", "\\",  "fe80::1"};
+constexpr std::string_view kPath[] = {"/",  "/",   "a",    ":", "*",
+                                      "%",  " ",   "?",    "#", "\xff",
+                                      "//", "%2F", "\x01", "~"};
+constexpr std::string_view kRawPath[] = {"/",   "a",   ":", "*",   "%2F", "%2f",
+                                         "%20", "%zz", "!", "%41", " ",   "?"};
+constexpr std::string_view kQuery[] = {"q", "=",    "?", "#",
+                                       " ", "\x01", "/", "%"};
+constexpr std::string_view kFragment[] = {"f", "#",    " ", "\x01",
+                                          "%", "\xff", "?"};
 
 template <std::size_t N>
 std::string pieces(std::mt19937& rng, const std::string_view (&from)[N],
@@ -264,8 +300,8 @@ GeneratedParts generate(std::mt19937& rng) {
              .rawQuery = g.query,
              .fragment = g.fragment};
   if (hasUser) {
-    g.parts.user = URLUserInfo{g.userName, g.password,
-                               !g.password.empty() || often(rng)};
+    g.parts.user =
+        URLUserInfo{g.userName, g.password, !g.password.empty() || often(rng)};
   }
   return g;
 }
@@ -281,9 +317,9 @@ TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
     ++accepted;
     const std::string text = serializeURL(*built);
     auto parsed = parseURLText(text);
-    ASSERT_TRUE(parsed) << describe(*built) << " -> " << quoteText(text)
+    ASSERT_TRUE(parsed) << describe(*built) << " -> " << base::quoteText(text)
                         << ": " << parsed.error().text();
-    ASSERT_EQ(describe(*parsed), describe(*built)) << quoteText(text);
+    ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
   }
   // The generator must reach both sides of every check, not just refusals.
   EXPECT_GT(accepted, kRuns / 10);
@@ -294,9 +330,18 @@ TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
 // is one fromParts accepts as it is.
 TEST(FromParts, AcceptsTheFieldsOfParsedRecords) {
   const std::string_view kTexts[] = {
-      "FTP://u:p%40@[fe80::1%25en0]:21/a%2Fb?q#f", "urn:a:b?c", "*", "*?",
-      "%2a",   "//@",   "ftp:////x", "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
-      "/%2Fx", "a/b:c", "?q",        "ftp://h:/"};
+      "FTP://u:p%40@[fe80::1%25en0]:21/a%2Fb?q#f",
+      "urn:a:b?c",
+      "*",
+      "*?",
+      "%2a",
+      "//@",
+      "ftp:////x",
+      "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
+      "/%2Fx",
+      "a/b:c",
+      "?q",
+      "ftp://h:/"};
   for (std::string_view text : kTexts) {
     auto parsed = parseURLText(text);
     ASSERT_TRUE(parsed) << text;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "linkpeel/urltext/parse.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -6,8 +6,8 @@
 
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/record_builder.h"
 #include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
+
 namespace linkpeel::urltext {
 namespace {
 
@@ -39,7 +42,9 @@ void expectEmpty(const URLRecord& r, std::string_view name) {
 // behind would read past the emptied buffer (ASan reports that).
 constexpr std::string_view kFull = "ftp://u:p@[::1]:21/a%2Fb?q=1#f";
 
-TEST(URLRecord, DefaultIsTheEmptyRecord) { expectEmpty(URLRecord(), "default"); }
+TEST(URLRecord, DefaultIsTheEmptyRecord) {
+  expectEmpty(URLRecord(), "default");
+}
 
 TEST(URLRecord, MovedFromIsTheEmptyRecordAndStaysUsable) {
   const std::string longPath = "ftp://h/" + std::string(1000, 'x');
@@ -103,6 +108,19 @@ TEST(URLRecord, HostnameAndPort) {
     EXPECT_EQ(r.hostname(), c.hostname) << c.in;
     EXPECT_EQ(r.port(), c.port) << c.in;
   }
+}
+
+// A failed parse names its error when its value is taken anyway, in every
+// build type: never undefined behaviour.
+using URLRecordDeathTest = ::testing::Test;
+
+TEST_F(URLRecordDeathTest, ValueOfAFailedParseEndsTheProgramNamingTheError) {
+  const auto parsed = parseURLText("ftp://h:x/");
+  EXPECT_DEATH((void)parsed.value(),
+               "linkpeel::urltext: value\\(\\) on a Result holding an "
+               "error: parse ftp://h:x/: invalid port \":x\" after host");
+  EXPECT_DEATH((void)parsed->path(),
+               "value\\(\\) on a Result holding an error");
 }
 
 }  // namespace

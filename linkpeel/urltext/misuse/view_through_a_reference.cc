@@ -5,13 +5,14 @@
 // expect-error: will be destroyed at the end of the full-expression
 #include <string_view>
 
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
 
 using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::URLRecord;
 
 // A helper of the caller's that hands back what it was given.
-const URLRecord& checked(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
+const URLRecord& checked(
+    const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
   return record;
 }
 

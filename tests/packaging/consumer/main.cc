@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     auto parsed = linkpeel::urltext::parseURLText(argv[i]);
     if (parsed.ok()) {
-      std::printf("%s\n", linkpeel::urltext::serializeURL(parsed.value()).c_str());
+      std::printf("%s\n",
+                  linkpeel::urltext::serializeURL(parsed.value()).c_str());
     } else {
       std::printf("error: %s\n", parsed.error().text().c_str());
     }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Internal to linkpeel::urltext (not installed).
+// Private to the library's sources and tests: not installed, not interface.
 //
 // Fills a URLRecord's one buffer, field by field. Decoding never makes a
 // field longer, so room for the input's size holds every field but a kept
 // written path, the one case that may grow the buffer.
-#ifndef LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
-#define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
+#ifndef LINKPEEL_URLTEXT_RECORD_BUILDER_H_
+#define LINKPEEL_URLTEXT_RECORD_BUILDER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -46,12 +46,7 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
-  void schemeAsGiven(std::string_view text) {
-    record_.fields_.scheme = copy(text);
-  }
-  void opaque(std::string_view text) {
-    record_.fields_.opaque = copy(text);
-  }
+  void opaque(std::string_view text) { record_.fields_.opaque = copy(text); }
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.fields_.host = decode(host); }
   void path(CodedPart path) { record_.fields_.path = decode(path); }
@@ -61,9 +56,7 @@ class URLRecordBuilder {
   void pathWriting(PathWriting writing) {
     record_.fields_.pathWriting = writing;
   }
-  void rawPath(std::string_view text) {
-    record_.fields_.rawPath = copy(text);
-  }
+  void rawPath(std::string_view text) { record_.fields_.rawPath = copy(text); }
   void forceQuery(bool on) { record_.fields_.forceQuery = on; }
   void rawQuery(std::string_view text) {
     record_.fields_.rawQuery = copy(text);
@@ -108,4 +101,4 @@ URLRecord recordOfParts(const URLParts& parts, std::string_view rawPath);
 
 }  // namespace linkpeel::urltext::internal
 
-#endif  // LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
+#endif  // LINKPEEL_URLTEXT_RECORD_BUILDER_H_
