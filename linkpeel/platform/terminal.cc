@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "linkpeel/base/ascii.h"
+#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::platform {
 namespace {
@@ -12,36 +13,6 @@ using base::kLowerHexDigits;
 
 unsigned byteAt(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]);
-}
-
-bool isContinuation(std::string_view text, std::size_t at) {
-  return at < text.size() && (byteAt(text, at) & 0xc0) == 0x80;
-}
-
-// The size of the valid UTF-8 sequence that starts at text[at] (a byte of
-// 0x80 or more), or 0 when none does: overlong forms, surrogates, values
-// above U+10FFFF and cut-off sequences are no characters, and each of their
-// bytes stands alone.
-std::size_t sequenceSize(std::string_view text, std::size_t at) {
-  const unsigned lead = byteAt(text, at);
-  if (lead < 0xc2 || lead > 0xf4) return 0;
-  const std::size_t size = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-  for (std::size_t i = 1; i < size; ++i)
-    if (!isContinuation(text, at + i)) return 0;
-  if (size == 2) return size;
-  const unsigned second = byteAt(text, at + 1);
-  if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) ||
-      (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
-    return 0;
-  return size;
-}
-
-char32_t codePointOf(std::string_view text, std::size_t at, std::size_t size) {
-  constexpr unsigned kLeadBits[] = {0, 0, 0x1f, 0x0f, 0x07};
-  char32_t value = byteAt(text, at) & kLeadBits[size];
-  for (std::size_t i = 1; i < size; ++i)
-    value = value << 6 | (byteAt(text, at + i) & 0x3f);
-  return value;
 }
 
 bool isC0OrDelete(unsigned byte) {
@@ -74,20 +45,22 @@ Step stepAt(std::string_view text, std::size_t at) {
     const bool control = isC0OrDelete(lead);
     return {control ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1, lead};
   }
-  const std::size_t size = sequenceSize(text, at);
+  // Overlong forms, surrogates, values above U+10FFFF and cut-off sequences
+  // are no characters, and each of their bytes stands alone.
+  const base::DecodedChar decoded = base::decodeUTF8(text, at);
   // Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
   // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
-  if (size == 0)
+  if (!decoded.valid)
     return {lead <= 0x9f ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1,
             lead};
   // Only C2 (U+0080 to U+00BF), D8 (U+0600 to U+063F) and E2 (U+2000 to
   // U+2FFF) begin characters that are shown as escapes.
   if (lead != 0xc2 && lead != 0xd8 && lead != 0xe2)
-    return {Step::Shown::kAsItIs, size, 0};
-  const char32_t c = codePointOf(text, at, size);
+    return {Step::Shown::kAsItIs, decoded.size, 0};
+  const char32_t c = decoded.codePoint;
   const bool hidden = c <= 0x9f || isBidiFormatting(c);
-  return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs, size,
-          c};
+  return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs,
+          decoded.size, c};
 }
 
 void appendByteEscape(std::string& out, unsigned byte) {
