@@ -37,14 +37,14 @@
 #include <unistd.h>
 
 enum { kMaxEnv = 16, kMaxPrograms = 8 };
-static char *child_env[kMaxEnv + 3] = {"PATH=/usr/local/bin:/usr/bin:/bin",
+static char* child_env[kMaxEnv + 3] = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                        "LANG=C.UTF-8", NULL};
 static int child_env_count = 2;
 static int dev_null = -1;
 
 struct program {
-  const char *path;
-  char **argv;
+  const char* path;
+  char** argv;
   int expected;
 };
 
@@ -63,12 +63,12 @@ static long long now_ns(void) {
   return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-static void die(const char *what) {
+static void die(const char* what) {
   fprintf(stderr, "process_driver: %s: %s\n", what, strerror(errno));
   exit(2);
 }
 
-static void check_status(const char *path, int status, int expected) {
+static void check_status(const char* path, int status, int expected) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == expected) return;
   if (WIFEXITED(status)) {
     fprintf(stderr, "process_driver: %s exited %d, expected %d\n", path,
@@ -80,7 +80,7 @@ static void check_status(const char *path, int status, int expected) {
   exit(2);
 }
 
-static struct sample timed_run(const char *path, char **argv, int expected) {
+static struct sample timed_run(const char* path, char** argv, int expected) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, dev_null, 1);
@@ -106,10 +106,10 @@ static struct sample timed_run(const char *path, char **argv, int expected) {
   return s;
 }
 
-static long proc_field_kib(pid_t pid, const char *file, const char *field) {
+static long proc_field_kib(pid_t pid, const char* file, const char* field) {
   char name[64];
   snprintf(name, sizeof name, "/proc/%d/%s", (int)pid, file);
-  FILE *f = fopen(name, "r");
+  FILE* f = fopen(name, "r");
   if (!f) return -1;
   char line[256];
   long value = -1;
@@ -124,7 +124,7 @@ static long proc_field_kib(pid_t pid, const char *file, const char *field) {
   return value;
 }
 
-static struct sample traced_run(const char *path, char **argv, int expected) {
+static struct sample traced_run(const char* path, char** argv, int expected) {
   struct sample s = {0};
   const pid_t pid = fork();
   if (pid < 0) die("fork");
@@ -140,12 +140,12 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
   /* The first stop is the SIGTRAP after a successful exec. */
   if (waitpid(pid, &status, 0) < 0) die("waitpid");
   if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
-    s.hwm_kib = -1;  /* tracing is not allowed here */
+    s.hwm_kib = -1; /* tracing is not allowed here */
     return s;
   }
   if (!WIFSTOPPED(status)) check_status(path, status, -1);
   if (ptrace(PTRACE_SETOPTIONS, pid, NULL,
-             (void *)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) != 0) {
+             (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) != 0) {
     die("ptrace");
   }
   ptrace(PTRACE_CONT, pid, NULL, NULL);
@@ -162,7 +162,7 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
       s.anon_kib = proc_field_kib(pid, "smaps_rollup", "Anonymous");
       ptrace(PTRACE_CONT, pid, NULL, NULL);
     } else {
-      ptrace(PTRACE_CONT, pid, NULL, (void *)(long)WSTOPSIG(status));
+      ptrace(PTRACE_CONT, pid, NULL, (void*)(long)WSTOPSIG(status));
     }
   }
   check_status(path, status, expected);
@@ -171,8 +171,8 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
   return s;
 }
 
-static long parse_count(const char *text) {
-  char *end;
+static long parse_count(const char* text) {
+  char* end;
   const long n = strtol(text, &end, 10);
   if (*text == '\0' || *end != '\0' || n < 0) {
     fprintf(stderr, "process_driver: bad number %s\n", text);
@@ -181,16 +181,19 @@ static long parse_count(const char *text) {
   return n;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   long runs = 1000, warmup = 20, memory_runs = 50, expected = 0;
   int i = 1;
   for (; i < argc && strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
     if (i + 1 >= argc) break;
-    if (strcmp(argv[i], "--runs") == 0) runs = parse_count(argv[i + 1]);
-    else if (strcmp(argv[i], "--warmup") == 0) warmup = parse_count(argv[i + 1]);
+    if (strcmp(argv[i], "--runs") == 0)
+      runs = parse_count(argv[i + 1]);
+    else if (strcmp(argv[i], "--warmup") == 0)
+      warmup = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--memory-runs") == 0)
       memory_runs = parse_count(argv[i + 1]);
-    else if (strcmp(argv[i], "--status") == 0) expected = parse_count(argv[i + 1]);
+    else if (strcmp(argv[i], "--status") == 0)
+      expected = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--env") == 0 && child_env_count < kMaxEnv + 2)
       child_env[child_env_count++] = argv[i + 1];
     else {
@@ -206,7 +209,7 @@ int main(int argc, char **argv) {
             "[--status S] [--env NAME=VALUE]... FLOOR... TOOL -- ARG...\n");
     return 2;
   }
-  char **args = argv + i + count + 1;
+  char** args = argv + i + count + 1;
   const int nargs = argc - (i + count + 1);
 
   /* The floors run as "floor ARG...", the tool (the last) as
@@ -234,7 +237,8 @@ int main(int argc, char **argv) {
     /* Each round starts with the next program. */
     for (int k = 0; k < count; ++k) {
       const int p = (int)((r + k) % count);
-      s[p] = timed_run(programs[p].path, programs[p].argv, programs[p].expected);
+      s[p] =
+          timed_run(programs[p].path, programs[p].argv, programs[p].expected);
     }
     printf("time");
     for (int p = 0; p < count; ++p) printf(" %lld", s[p].ns);
@@ -244,11 +248,13 @@ int main(int argc, char **argv) {
   for (long r = 0; r < memory_runs; ++r) {
     int traced = 1;
     for (int p = 0; p < count && traced; ++p) {
-      s[p] = traced_run(programs[p].path, programs[p].argv, programs[p].expected);
+      s[p] =
+          traced_run(programs[p].path, programs[p].argv, programs[p].expected);
       traced = s[p].hwm_kib >= 0;
     }
     if (!traced) {
-      fprintf(stderr, "process_driver: cannot trace children, no memory rounds\n");
+      fprintf(stderr,
+              "process_driver: cannot trace children, no memory rounds\n");
       break;
     }
     printf("mem");

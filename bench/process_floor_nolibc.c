@@ -7,7 +7,7 @@
 #include <stddef.h>
 
 struct piece {
-  const char *base;
+  const char* base;
   size_t length;
 };
 
@@ -20,17 +20,17 @@ static long system_call3(long number, long a, long b, long c) {
   return result;
 }
 
-static size_t length_of(const char *text) {
+static size_t length_of(const char* text) {
   size_t n = 0;
   while (text[n] != '\0') ++n;
   return n;
 }
 
 /* Called by _start with the initial stack: argc, then argv. */
-__attribute__((noreturn, used)) void floor_main(long *stack) {
+__attribute__((noreturn, used)) void floor_main(long* stack) {
   long argc = stack[0];
-  char **argv = (char **)(stack + 1);
-  const char *text = argc > 2 ? argv[2] : argc > 1 ? argv[1] : "";
+  char** argv = (char**)(stack + 1);
+  const char* text = argc > 2 ? argv[2] : argc > 1 ? argv[1] : "";
   struct piece pieces[2] = {{text, length_of(text)}, {"\n", 1}};
   long written = system_call3(20 /* writev */, 1, (long)pieces, 2);
   system_call3(231 /* exit_group */, written < 0, 0, 0);

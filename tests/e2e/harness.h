@@ -98,9 +98,9 @@ struct Launch {
 struct Outcome {
   std::string out, err;  // what the test read from each stream
   bool exited = false;
-  int status = -1;         // exit status, when exited
-  int signal = 0;          // terminating signal, when not exited
-  bool timedOut = false;   // killed for passing the time limit
+  int status = -1;        // exit status, when exited
+  int signal = 0;         // terminating signal, when not exited
+  bool timedOut = false;  // killed for passing the time limit
   // The file status flags (F_GETFL) of each kSmallNonBlocking writing end,
   // read by the test after the child ended: what its parent finds.
   std::optional<int> outFlags, errFlags;
