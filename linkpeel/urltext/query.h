@@ -43,8 +43,8 @@ namespace linkpeel::urltext {
 
 /// One name and value, decoded. From QueryParams, the views point into it.
 struct QueryParam {
-  std::string_view name;
-  std::string_view value;
+  std::string_view name;   ///< before the first "=", decoded
+  std::string_view value;  ///< after the first "=", decoded; "" without one
 };
 
 /// The failure of parseQuery: a pair holding a broken escape.
@@ -54,6 +54,7 @@ struct URLQueryError {
   /// A bad-escape error naming the escape, at most three bytes.
   URLInnerError inner;
 
+  /// The first words of text().
   static constexpr std::string_view kOperation = "query pair";
 
   /// "query pair ", the pair as quoteText writes it, ": " and the inner
@@ -69,11 +70,11 @@ class QueryParams {
   /// Walks the pairs in order.
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = QueryParam;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = QueryParam;
+    using iterator_category = std::forward_iterator_tag;  ///< a forward walk
+    using value_type = QueryParam;                        ///< what it gives
+    using difference_type = std::ptrdiff_t;               ///< a count of steps
+    using pointer = void;          ///< no pointer: it gives values
+    using reference = QueryParam;  ///< a value, not a reference
 
     Iterator() = default;
     /// The pair here.

@@ -37,6 +37,7 @@ struct URLResolveError {
   /// Why: "base URL has no scheme", or the refusal of the resolved parts.
   std::string reason;
 
+  /// The first word of text().
   static constexpr std::string_view kOperation = "resolve";
 
   /// "resolve against ", the base as quoteText writes it, ": " and the

@@ -32,11 +32,11 @@ class PathSegments {
   /// Walks the segments in order.
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::string_view;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = std::string_view;
+    using iterator_category = std::forward_iterator_tag;  ///< a forward walk
+    using value_type = std::string_view;                  ///< what it gives
+    using difference_type = std::ptrdiff_t;               ///< a count of steps
+    using pointer = void;                ///< no pointer: it gives values
+    using reference = std::string_view;  ///< a value, not a reference
 
     Iterator() = default;
     /// The segment here.

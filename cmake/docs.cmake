@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: MIT
+# The `docs` target: the library's reference in HTML (Doxygen, Debian's
+# doxygen package), from the installed public headers, in docs/html of the
+# build tree. It fails on any Doxygen warning, an undocumented public
+# declaration included.
+find_package(Doxygen QUIET)
+if(NOT DOXYGEN_FOUND)
+  message(STATUS "doxygen not found: no docs target")
+  return()
+endif()
+
+file(GLOB linkpeel_docs_headers LIST_DIRECTORIES false
+     ${PROJECT_SOURCE_DIR}/linkpeel/urltext/*.h)
+list(APPEND linkpeel_docs_headers ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h)
+list(SORT linkpeel_docs_headers)
+list(JOIN linkpeel_docs_headers " " LINKPEEL_DOCS_INPUT)
+set(LINKPEEL_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/docs)
+configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/docs/Doxyfile @ONLY)
+
+add_custom_target(docs
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${LINKPEEL_DOCS_OUTPUT}/html
+  COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/docs/Doxyfile
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  DEPENDS ${linkpeel_docs_headers} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
+  COMMENT "Doxygen: the reference of linkpeel::urltext in docs/html" VERBATIM)
