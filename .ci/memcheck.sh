@@ -19,7 +19,7 @@ build=build/memcheck
 properties='RoundTrip.*:HostileInput.*:*InstalledZone*:ScanTest.*:NormalFormTest.*'
 properties+=':FromParts.WhatItAcceptsParsesBackToAnEqualRecord'
 
-for test in linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
+for test in linkpeel/base/base_test linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
             linkpeel/logging/logging_test linkpeel/commands/commands_test; do
   echo "memcheck: $test"
   "${memcheck[@]}" "$build/$test" --gtest_brief=1 \

@@ -61,7 +61,7 @@ has "$tool" ./usr/bin/linkpeel ./usr/share/man/man1/linkpeel.1.gz \
   ./usr/share/bash-completion/completions/linkpeel ./usr/share/zsh/vendor-completions/_linkpeel \
   ./usr/share/fish/vendor_completions.d/linkpeel.fish ./usr/share/doc/linkpeel/copyright
 multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
-has "$dev" "./usr/lib/$multiarch/liblinkpeel_urltext.a" "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc" \
+has "$dev" "./usr/lib/$multiarch/liblinkpeel_urltext.a" "./usr/lib/$multiarch/liblinkpeel_base.a" "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc" \
   "./usr/lib/$multiarch/cmake/linkpeel/linkpeel-config.cmake" ./usr/include/linkpeel/urltext/urltext.h \
   ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz
 if [ -d examples ]; then

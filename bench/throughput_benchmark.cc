@@ -30,7 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 #if LINKPEEL_BENCH_CURL
 #include <curl/curl.h>

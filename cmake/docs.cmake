@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# The `docs` target: the library's reference in HTML (Doxygen, Debian's
+# The `docs` target: the reference of the URL library and the base library in HTML (Doxygen, Debian's
 # doxygen package), from the installed public headers, in docs/html of the
 # build tree. It fails on any Doxygen warning, an undocumented public
 # declaration included.
@@ -10,7 +10,7 @@ if(NOT DOXYGEN_FOUND)
 endif()
 
 file(GLOB linkpeel_docs_headers LIST_DIRECTORIES false
-     ${PROJECT_SOURCE_DIR}/linkpeel/urltext/*.h)
+     ${PROJECT_SOURCE_DIR}/linkpeel/urltext/*.h ${PROJECT_SOURCE_DIR}/linkpeel/base/*.h)
 list(APPEND linkpeel_docs_headers ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h)
 list(SORT linkpeel_docs_headers)
 list(JOIN linkpeel_docs_headers " " LINKPEEL_DOCS_INPUT)

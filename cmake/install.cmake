@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts where (GNUInstallDirs). Two components:
 #   linkpeel  the tool, its man page, the bash, zsh and fish completions
-#   dev       the static library linkpeel::urltext, its public headers, the
-#             CMake package (find_package(linkpeel CONFIG)) and the
-#             pkg-config file linkpeel-urltext.pc
+#   dev       the static library linkpeel::urltext with the base library
+#             linkpeel::base it links, their public headers, the CMake
+#             package (find_package(linkpeel CONFIG)) and the pkg-config
+#             file linkpeel-urltext.pc
 # The Debian packages are made from the same rules by debian/rules; the
 # release tarball (target release_tarball) by tools/release-tarball.
 
@@ -55,25 +56,30 @@ install(CODE [[
 install(FILES ${linkpeel_packaging}/completions/linkpeel.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT linkpeel)
 
-# The library: the headers directly in linkpeel/urltext/ are its interface,
-# with the generated version.h. Of internal/ only what those headers include
-# is installed, listed here; the install test compiles every installed
-# header on its own and names any that is missing. A shared build installs
-# liblinkpeel_urltext.so.<version> with its SONAME link in the dev
-# component, as the static library is.
-set(linkpeel_urltext_internal_headers attributes.h fixed_text.h record_internals.h)
-install(TARGETS linkpeel_urltext EXPORT linkpeel-targets
+# The library: the headers directly in linkpeel/urltext/ and linkpeel/base/
+# are its interface, with the generated version.h, except record_builder.h,
+# which only the library's sources use. Of internal/ only what those headers
+# include is installed, listed here; the install test compiles every
+# installed header on its own and names any that is missing. A shared build
+# installs liblinkpeel_urltext.so.<version> and liblinkpeel_base.so.<version>
+# with their SONAME links in the dev component, as the static libraries are.
+set(linkpeel_urltext_internal_headers attributes.h fixed_text.h kinds.h record_internals.h)
+set(linkpeel_base_internal_headers export.h)
+install(TARGETS linkpeel_urltext linkpeel_base EXPORT linkpeel-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/linkpeel/urltext/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext COMPONENT dev
-  FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE)
+foreach(library urltext base)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/linkpeel/${library}/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/${library} COMPONENT dev
+    FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE
+    PATTERN record_builder.h EXCLUDE)
+  list(TRANSFORM linkpeel_${library}_internal_headers
+    PREPEND ${PROJECT_SOURCE_DIR}/linkpeel/${library}/internal/)
+  install(FILES ${linkpeel_${library}_internal_headers}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/${library}/internal COMPONENT dev)
+endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext COMPONENT dev)
-list(TRANSFORM linkpeel_urltext_internal_headers
-  PREPEND ${PROJECT_SOURCE_DIR}/linkpeel/urltext/internal/)
-install(FILES ${linkpeel_urltext_internal_headers}
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/urltext/internal COMPONENT dev)
 install(EXPORT linkpeel-targets NAMESPACE linkpeel::
   DESTINATION ${linkpeel_cmake_dir} COMPONENT dev)
 configure_package_config_file(${linkpeel_packaging}/linkpeel-config.cmake.in

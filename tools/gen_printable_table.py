@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Generates linkpeel/urltext/printable_table.cc from UnicodeData.txt.
+"""Generates linkpeel/base/printable_table.cc from UnicodeData.txt.
 
 A code point counts as printable when its general category is a letter (L*),
 mark (M*), number (N*), punctuation (P*) or symbol (S*), or when it is the
 ASCII space. Controls, format characters, surrogates, private use, unassigned
 code points and every other separator are not printable.
 
-  gen_printable_table.py UnicodeData.txt > linkpeel/urltext/printable_table.cc
-  gen_printable_table.py --check linkpeel/urltext/printable_table.cc \\
+  gen_printable_table.py UnicodeData.txt > linkpeel/base/printable_table.cc
+  gen_printable_table.py --check linkpeel/base/printable_table.cc \\
       UnicodeData.txt
 
 Debian's unicode-data package installs the file as
@@ -82,9 +82,9 @@ def render(ranges, unicode_version):
         "",
         "#include <iterator>",
         "",
-        '#include "linkpeel/urltext/internal/printable.h"',
+        '#include "linkpeel/base/internal/printable.h"',
         "",
-        "namespace linkpeel::urltext::internal {",
+        "namespace linkpeel::base::internal {",
         "",
         "// clang-format off",
         "const CodePointRange kPrintableRanges[] = {",
@@ -96,7 +96,7 @@ def render(ranges, unicode_version):
         "",
         "const std::size_t kPrintableRangeCount = std::size(kPrintableRanges);",
         "",
-        "}  // namespace linkpeel::urltext::internal",
+        "}  // namespace linkpeel::base::internal",
     ]
     return "\n".join(lines) + "\n"
 

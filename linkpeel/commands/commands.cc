@@ -2,6 +2,7 @@
 #include "linkpeel/commands/commands.h"
 
 #include "linkpeel/dispatch/output.h"
+#include "linkpeel/urltext/parse.h"
 #include "linkpeel/logging/fatal.h"
 
 namespace linkpeel::commands {
@@ -68,7 +69,7 @@ urltext::URLRecord parseURL(const Context& context) {
   return std::move(parsed).value();
 }
 
-Status<ActionError> printLine(std::string_view text) {
+base::Status<ActionError> printLine(std::string_view text) {
   const std::string_view parts[] = {text, "\n"};
   return dispatch::writeOutput(parts);
 }

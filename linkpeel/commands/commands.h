@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::commands {
 
 using dispatch::ActionError;
 using dispatch::Context;
-using dispatch::Status;
 
 // The url option as every level defines it: text, from LINKPEEL_URL.
 dispatch::OptionDefinition urlOption();
@@ -29,16 +28,16 @@ std::string_view trimSpace(std::string_view text);
 // process through the fatal log; this never returns an error.
 urltext::URLRecord parseURL(const Context& context);
 
-Status<ActionError> Run(const Context& context);       // the whole URL
-Status<ActionError> Scheme(const Context& context);    // its scheme
-Status<ActionError> User(const Context& context);      // its user name
-Status<ActionError> Password(const Context& context);  // its password
-Status<ActionError> Path(const Context& context);  // its path, or one element
+base::Status<ActionError> Run(const Context& context);       // the whole URL
+base::Status<ActionError> Scheme(const Context& context);    // its scheme
+base::Status<ActionError> User(const Context& context);      // its user name
+base::Status<ActionError> Password(const Context& context);  // its password
+base::Status<ActionError> Path(const Context& context);  // its path, or one element
 
 // Writes text and a line feed on standard output in one write, as
 // dispatch::writeOutput does: lost output is an error, which ends the run
 // through the fatal record.
-Status<ActionError> printLine(std::string_view text);
+base::Status<ActionError> printLine(std::string_view text);
 
 }  // namespace linkpeel::commands
 

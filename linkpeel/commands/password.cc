@@ -4,10 +4,10 @@
 namespace linkpeel::commands {
 
 // Whether a ":" was written plays no part: only a password with text prints.
-Status<ActionError> Password(const Context& context) {
+base::Status<ActionError> Password(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const auto user = url.user();
-  if (!user || user->password.empty()) return dispatch::okStatus();
+  if (!user || user->password.empty()) return base::okStatus();
   return printLine(user->password);
 }
 

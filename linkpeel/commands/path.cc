@@ -32,16 +32,16 @@ std::vector<dispatch::OptionDefinition> PathFlags() {
            kPathIndexVariables}};
 }
 
-Status<ActionError> Path(const Context& context) {
+base::Status<ActionError> Path(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = url.path();
-  if (path.empty()) return dispatch::okStatus();
+  if (path.empty()) return base::okStatus();
   if (index < 0) return printLine(path);
   if (const auto element = elementAfterSlash(path, index)) {
     return printLine(*element);
   }
-  return dispatch::okStatus();
+  return base::okStatus();
 }
 
 }  // namespace linkpeel::commands

@@ -3,9 +3,9 @@
 
 namespace linkpeel::commands {
 
-Status<ActionError> Scheme(const Context& context) {
+base::Status<ActionError> Scheme(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
-  if (url.scheme().empty()) return dispatch::okStatus();
+  if (url.scheme().empty()) return base::okStatus();
   return printLine(url.scheme());
 }
 

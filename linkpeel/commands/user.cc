@@ -3,10 +3,10 @@
 
 namespace linkpeel::commands {
 
-Status<ActionError> User(const Context& context) {
+base::Status<ActionError> User(const Context& context) {
   const urltext::URLRecord url = parseURL(context);
   const auto user = url.user();
-  if (!user || user->userName.empty()) return dispatch::okStatus();
+  if (!user || user->userName.empty()) return base::okStatus();
   return printLine(user->userName);
 }
 

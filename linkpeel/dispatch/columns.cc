@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "linkpeel/urltext/utf8.h"
+#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -56,7 +56,7 @@ void measureColumn(Cells& cells, std::size_t column) {
     std::size_t end = first;
     std::size_t widest = 0;
     for (; end < cells.lines() && cells.padded(end, column); ++end) {
-      widest = std::max(widest, urltext::countCodePoints(
+      widest = std::max(widest, base::countCodePoints(
                                     cells.text[cells.firstCell[end] + column]));
     }
     for (std::size_t line = first; line < end; ++line) {
@@ -86,7 +86,7 @@ std::string alignColumns(std::string_view text) {
          ++c) {
       out.append(cells.text[c]);
       if (c + 1 < cells.firstCell[line + 1]) {
-        out.append(cells.width[c] - urltext::countCodePoints(cells.text[c]),
+        out.append(cells.width[c] - base::countCodePoints(cells.text[c]),
                    ' ');
       }
     }

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/help.h"
 #include "linkpeel/dispatch/output.h"
 #include "linkpeel/platform/process.h"
@@ -40,7 +40,7 @@ Command* findCommand(App& app, std::string_view word) {
   return const_cast<Command*>(findCommand(std::as_const(app), word));
 }
 
-Status<ActionError> helpAction(const Context& context) {
+base::Status<ActionError> helpAction(const Context& context) {
   const App& app = *context.app;
   const auto topics = context.options->positional();
   if (topics.empty()) return writeOutput(applicationScreen(app));
@@ -79,7 +79,7 @@ void completeApp(App& app) {
 
 // Both names of one option given: "Cannot use two forms of the same flag:
 // h help", the later name of the option's list first.
-Status<UsageError> checkTwoForms(const OptionSet& set,
+base::Status<UsageError> checkTwoForms(const OptionSet& set,
                                  const std::vector<OptionDefinition>& options) {
   for (const OptionDefinition& option : options) {
     std::string_view given;
@@ -93,7 +93,7 @@ Status<UsageError> checkTwoForms(const OptionSet& set,
                         std::string(name) + " " + std::string(given)};
     }
   }
-  return okStatus();
+  return base::okStatus();
 }
 
 bool isOn(const OptionSet& set, std::string_view name) {
@@ -103,8 +103,8 @@ bool isOn(const OptionSet& set, std::string_view name) {
 
 // An error that carries its own exit status ends the process here; any
 // other goes back to the entry point.
-Status<DispatchError> finish(Status<ActionError> outcome) {
-  if (outcome.ok()) return okStatus();
+base::Status<DispatchError> finish(base::Status<ActionError> outcome) {
+  if (outcome.ok()) return base::okStatus();
   const ActionError& error = outcome.error();
   if (error.exitStatus) {
     if (!error.message.empty()) {
@@ -116,14 +116,14 @@ Status<DispatchError> finish(Status<ActionError> outcome) {
   return DispatchError{error.message};
 }
 
-Status<DispatchError> commandUsageError(const App& app, const Command& command,
+base::Status<DispatchError> commandUsageError(const App& app, const Command& command,
                                         const UsageError& error) {
   explain("Incorrect Usage: " + error.message + "\n\n" +
           commandScreen(app, command));
   return DispatchError{error.message};
 }
 
-Status<DispatchError> runCommand(App& app, Command& command,
+base::Status<DispatchError> runCommand(App& app, Command& command,
                                  std::span<const std::string_view> words,
                                  const Context& root) {
   if (!hasHelpOption(command.options)) command.options.push_back(helpOption());
@@ -159,7 +159,7 @@ std::string_view programNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
+base::Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
   completeApp(app);
   auto built = OptionSet::build(app.rootOptions);
   if (!built.ok()) return DispatchError{built.error().message};

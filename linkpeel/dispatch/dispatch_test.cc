@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::dispatch {
@@ -15,11 +15,11 @@ namespace {
 constexpr std::string_view kName[] = {"name"};
 constexpr std::string_view kGoAliases[] = {"g"};
 
-Status<ActionError> printName(const Context& context) {
+base::Status<ActionError> printName(const Context& context) {
   const std::string line =
       "name=" + std::string(lookupText(context, "name")) + "\n";
   (void)platform::write(platform::Stream::kOut, line);
-  return okStatus();
+  return base::okStatus();
 }
 
 App testApp() {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "linkpeel/dispatch/columns.h"
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -43,7 +43,7 @@ void appendDefaultPart(std::string& out, const OptionDefinition& option) {
     case OptionKind::kText:
       if (shown.text.empty()) break;
       out += " (default: ";
-      urltext::appendQuoted(out, shown.text);
+      base::appendQuoted(out, shown.text);
       out += ')';
       break;
   }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 
 namespace linkpeel::dispatch {
 

@@ -42,7 +42,7 @@ Base baseOf(std::string_view digits) {
 
 }  // namespace
 
-urltext::Result<std::int64_t, IntegerError> parseInteger(
+base::Result<std::int64_t, IntegerError> parseInteger(
     std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {

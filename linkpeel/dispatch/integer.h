@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/base/result.h"
 
 namespace linkpeel::dispatch {
 
@@ -28,7 +28,7 @@ struct IntegerError {
   }
 };
 
-urltext::Result<std::int64_t, IntegerError> parseInteger(std::string_view text);
+base::Result<std::int64_t, IntegerError> parseInteger(std::string_view text);
 
 }  // namespace linkpeel::dispatch
 

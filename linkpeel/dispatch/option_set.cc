@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/integer.h"
 #include "linkpeel/platform/process.h"
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
 
 namespace linkpeel::dispatch {
 namespace {
 
-using urltext::quoteText;
+using base::quoteText;
 
 UsageError usageError(std::string message) { return {std::move(message)}; }
 
@@ -29,7 +29,7 @@ std::optional<bool> parseBoolean(std::string_view text) {
 }
 
 // Applies the first of an option's environment variables that exists.
-Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
+base::Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
   OptionDefinition& definition = *entry.definition;
   definition.fromEnvironment.reset();
   for (std::string_view variable : definition.environmentVariables) {
@@ -52,7 +52,7 @@ Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
     }
     break;
   }
-  return okStatus();
+  return base::okStatus();
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ bool OptionDefinition::hasName(std::string_view wanted) const {
   return std::find(names.begin(), names.end(), wanted) != names.end();
 }
 
-Result<OptionSet, UsageError> OptionSet::build(
+base::Result<OptionSet, UsageError> OptionSet::build(
     std::vector<OptionDefinition>& definitions) {
   OptionSet set;
   set.entries_.reserve(definitions.size());
@@ -89,7 +89,7 @@ bool OptionSet::occurred(std::string_view name) const {
   return std::find(occurred_.begin(), occurred_.end(), name) != occurred_.end();
 }
 
-Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
+base::Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
   std::size_t next = 0;
   while (next < words.size()) {
     const std::string_view word = words[next];
@@ -101,11 +101,11 @@ Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
     if (auto parsed = parseWord(words, next); !parsed.ok()) return parsed;
   }
   positional_ = words.subspan(next);
-  return okStatus();
+  return base::okStatus();
 }
 
 // One option word at words[next], and its value word if it takes one.
-Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
+base::Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
                                         std::size_t& next) {
   const std::string_view word = words[next++];
   std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
@@ -155,7 +155,7 @@ Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
     }
   }
   occurred_.push_back(name);
-  return okStatus();
+  return base::okStatus();
 }
 
 namespace {

@@ -17,12 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/base/result.h"
 
 namespace linkpeel::dispatch {
 
-using urltext::Result;
-using urltext::Status;
 
 enum class OptionKind { kText, kInteger, kSwitch };
 
@@ -64,12 +62,12 @@ class OptionSet {
 
   // Fails only when an integer option's environment variable holds text
   // that is not an integer.
-  static Result<OptionSet, UsageError> build(
+  static base::Result<OptionSet, UsageError> build(
       std::vector<OptionDefinition>& definitions);
 
   // Parses option words up to the first positional argument. On failure the
   // options read so far stay recorded.
-  Status<UsageError> parse(std::span<const std::string_view> words);
+  base::Status<UsageError> parse(std::span<const std::string_view> words);
 
   // The entry defining name (under any of its names), or null.
   const Entry* find(std::string_view name) const;
@@ -80,7 +78,7 @@ class OptionSet {
 
  private:
   Entry* findEntry(std::string_view name);
-  Status<UsageError> parseWord(std::span<const std::string_view> words,
+  base::Status<UsageError> parseWord(std::span<const std::string_view> words,
                                std::size_t& next);
 
   std::vector<Entry> entries_;

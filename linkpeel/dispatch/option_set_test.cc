@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::dispatch {

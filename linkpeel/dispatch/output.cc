@@ -7,9 +7,9 @@
 
 namespace linkpeel::dispatch {
 
-Status<ActionError> writeOutput(std::span<const std::string_view> parts) {
+base::Status<ActionError> writeOutput(std::span<const std::string_view> parts) {
   const int error = platform::writeText(platform::Stream::kOut, parts);
-  if (error == 0) return okStatus();
+  if (error == 0) return base::okStatus();
   return ActionError{"failed to write to standard output: " +
                      platform::describeError(error)};
 }

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 
 namespace linkpeel::dispatch {
 
@@ -21,8 +21,8 @@ namespace linkpeel::dispatch {
 // system's reason, which has no exit status of its own and so ends the run
 // through the fatal record. A pipe whose reader has gone ends the process
 // by SIGPIPE instead.
-Status<ActionError> writeOutput(std::span<const std::string_view> parts);
-inline Status<ActionError> writeOutput(std::string_view text) {
+base::Status<ActionError> writeOutput(std::span<const std::string_view> parts);
+inline base::Status<ActionError> writeOutput(std::string_view text) {
   return writeOutput(std::span<const std::string_view>(&text, 1));
 }
 

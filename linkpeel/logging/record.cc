@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "linkpeel/platform/terminal.h"
-#include "linkpeel/urltext/quote.h"
-#include "linkpeel/urltext/utf8.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::logging {
 namespace {
@@ -32,7 +32,7 @@ void appendValue(std::string& out, std::string_view value) {
   if (isBareValue(value)) {
     out.append(value);
   } else {
-    urltext::appendQuoted(out, value);
+    base::appendQuoted(out, value);
   }
 }
 
@@ -102,7 +102,7 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
   const std::size_t start = out.size();
   platform::appendShowingControls(out, message);
   const std::size_t width =
-      urltext::countCodePoints(std::string_view(out).substr(start));
+      base::countCodePoints(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;

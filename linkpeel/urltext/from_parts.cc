@@ -6,7 +6,8 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

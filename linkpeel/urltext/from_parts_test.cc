@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -17,18 +19,18 @@ using namespace std::string_literals;
 // Every field of a record, quoted, so that records compare as one text and
 // a difference shows which field it is in.
 std::string describe(const URLRecord& r) {
-  std::string out = "scheme=" + quoteText(r.scheme());
-  out += " opaque=" + quoteText(r.opaque());
+  std::string out = "scheme=" + base::quoteText(r.scheme());
+  out += " opaque=" + base::quoteText(r.opaque());
   if (const auto user = r.user()) {
-    out += " user=" + quoteText(user->userName) + ":" +
-           quoteText(user->password) + (user->passwordSet ? "(set)" : "");
+    out += " user=" + base::quoteText(user->userName) + ":" +
+           base::quoteText(user->password) + (user->passwordSet ? "(set)" : "");
   }
-  out += " host=" + quoteText(r.host());
-  out += " path=" + quoteText(r.path());
-  out += " rawPath=" + quoteText(r.rawPath());
+  out += " host=" + base::quoteText(r.host());
+  out += " path=" + base::quoteText(r.path());
+  out += " rawPath=" + base::quoteText(r.rawPath());
   out += r.forceQuery() ? " forceQuery" : "";
-  out += " rawQuery=" + quoteText(r.rawQuery());
-  out += " fragment=" + quoteText(r.fragment());
+  out += " rawQuery=" + base::quoteText(r.rawQuery());
+  out += " fragment=" + base::quoteText(r.fragment());
   return out;
 }
 
@@ -281,9 +283,9 @@ TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
     ++accepted;
     const std::string text = serializeURL(*built);
     auto parsed = parseURLText(text);
-    ASSERT_TRUE(parsed) << describe(*built) << " -> " << quoteText(text)
+    ASSERT_TRUE(parsed) << describe(*built) << " -> " << base::quoteText(text)
                         << ": " << parsed.error().text();
-    ASSERT_EQ(describe(*parsed), describe(*built)) << quoteText(text);
+    ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
   }
   // The generator must reach both sides of every check, not just refusals.
   EXPECT_GT(accepted, kRuns / 10);

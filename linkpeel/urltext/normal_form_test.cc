@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

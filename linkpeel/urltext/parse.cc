@@ -7,10 +7,10 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan.h"
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
 
 namespace linkpeel::urltext {
 namespace {

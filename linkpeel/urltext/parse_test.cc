@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

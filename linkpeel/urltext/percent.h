@@ -13,6 +13,9 @@
 // borrow its input, and must not outlive it: both refuse a temporary
 // std::string, and CodedText::view() cannot be called on a temporary
 // CodedText.
+//
+// Mode, the component a byte belongs to, comes with this header from
+// internal/kinds.h.
 #ifndef LINKPEEL_URLTEXT_PERCENT_H_
 #define LINKPEEL_URLTEXT_PERCENT_H_
 
@@ -23,7 +26,7 @@
 #include <type_traits>
 
 #include "linkpeel/urltext/internal/attributes.h"
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/urltext/internal/kinds.h"
 #include "linkpeel/urltext/url_error.h"
 
 namespace linkpeel::urltext {
@@ -34,11 +37,6 @@ template <class S>
 concept TemporaryString = !std::is_lvalue_reference_v<S> &&
                           std::same_as<std::remove_cv_t<S>, std::string>;
 }  // namespace internal
-
-// The component a byte belongs to decides whether it must be escaped.
-// kHost and kZone (the zone identifier of a bracketed IPv6 literal) share one
-// byte class but validate escapes differently when decoding.
-enum class Mode { kPath, kHost, kZone, kUserInfo, kFragment };
 
 // Whether byte has to be percent-encoded in a component of this mode.
 LINKPEEL_URLTEXT_API bool mustEncode(unsigned char byte, Mode mode);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/query.h"
 
+#include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/quote.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -57,7 +57,7 @@ void appendFormEncoded(std::string& out, string_view text) {
 std::string URLQueryError::text() const {
   std::string out(kOperation);
   out += ' ';
-  appendQuoted(out, pair);
+  base::appendQuoted(out, pair);
   out.append(": ").append(inner.text());
   return out;
 }

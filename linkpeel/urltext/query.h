@@ -36,7 +36,6 @@
 #include <vector>
 
 #include "linkpeel/urltext/internal/attributes.h"
-#include "linkpeel/urltext/result.h"
 #include "linkpeel/urltext/url_error.h"
 
 namespace linkpeel::urltext {

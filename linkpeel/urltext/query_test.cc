@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "linkpeel/urltext/quote.h"
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/parse.h"
 
 namespace linkpeel::urltext {
 namespace {
+
+using base::quoteText;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

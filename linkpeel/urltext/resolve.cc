@@ -9,8 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/percent.h"
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -96,7 +97,7 @@ std::string removeDotSegments(std::string_view in) {
 std::string URLResolveError::text() const {
   std::string out(kOperation);
   out.append(" against ");
-  appendQuoted(out, base);
+  linkpeel::base::appendQuoted(out, base);
   out.append(": ").append(reason);
   return out;
 }

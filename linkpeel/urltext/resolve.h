@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "linkpeel/urltext/internal/attributes.h"
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/urltext/url_error.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

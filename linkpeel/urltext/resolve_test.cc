@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {
+
+using base::quoteText;
 
 struct Case {
   std::string_view reference, target;

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
-#include "linkpeel/urltext/utf8.h"
+#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -42,9 +44,9 @@ TEST(RoundTrip, SerialisedTextParsesToTheSameText) {
     ++parsedCount;
     const std::string once = serializeURL(first.value());
     auto second = parseURLText(once);
-    ASSERT_TRUE(second.ok()) << quoteText(in) << " -> " << quoteText(once)
+    ASSERT_TRUE(second.ok()) << base::quoteText(in) << " -> " << base::quoteText(once)
                              << ": " << second.error().text();
-    ASSERT_EQ(serializeURL(second.value()), once) << quoteText(in);
+    ASSERT_EQ(serializeURL(second.value()), once) << base::quoteText(in);
   }
   EXPECT_GT(parsedCount, 10000);  // the generator must reach the success paths
 }
@@ -75,14 +77,14 @@ TEST(RoundTrip, QuotedTextIsValidPrintableUTF8) {
   for (int i = 0; i < 50000; ++i) {
     std::string in;
     for (int n = size(rng); n > 0; --n) in += static_cast<char>(byte(rng));
-    const std::string quoted = quoteText(in);
+    const std::string quoted = base::quoteText(in);
     ASSERT_GE(quoted.size(), 2u);
     ASSERT_EQ(quoted.front(), '"');
     ASSERT_EQ(quoted.back(), '"');
     for (std::size_t pos = 0; pos < quoted.size();) {
-      const DecodedChar c = decodeUTF8(quoted, pos);
-      ASSERT_TRUE(c.valid) << quoteText(in);
-      ASSERT_TRUE(c.codePoint >= 0x20 && c.codePoint != 0x7F) << quoteText(in);
+      const base::DecodedChar c = base::decodeUTF8(quoted, pos);
+      ASSERT_TRUE(c.valid) << base::quoteText(in);
+      ASSERT_TRUE(c.codePoint >= 0x20 && c.codePoint != 0x7F) << base::quoteText(in);
       pos += c.size;
     }
   }

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
+
 namespace linkpeel::urltext {
 namespace {
 

@@ -3,9 +3,9 @@
 // component is encoded in one pass, straight into it.
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {

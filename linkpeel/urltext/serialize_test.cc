@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-#include "linkpeel/urltext/internal/record_builder.h"
+#include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

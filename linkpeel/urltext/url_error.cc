@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_error.h"
 
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
 
 namespace linkpeel::urltext {
 
@@ -18,17 +18,17 @@ std::string URLInnerError::text() const {
     case URLErrorKind::kMissingBracket:
       return "missing ']' in host";
     case URLErrorKind::kBadPort:
-      return "invalid port " + quoteText(detail) + " after host";
+      return "invalid port " + base::quoteText(detail) + " after host";
     case URLErrorKind::kBadEscape:
-      return "invalid URL escape " + quoteText(detail);
+      return "invalid URL escape " + base::quoteText(detail);
     case URLErrorKind::kBadHostCharacter:
-      return "invalid character " + quoteText(detail) + " in host name";
+      return "invalid character " + base::quoteText(detail) + " in host name";
     case URLErrorKind::kBadScheme:
-      return "invalid scheme " + quoteText(detail) +
+      return "invalid scheme " + base::quoteText(detail) +
              ": a scheme is a letter, then letters, digits, \"+\", \"-\" "
              "or \".\"";
     case URLErrorKind::kBadCharacter:
-      return "invalid character " + quoteText(detail);
+      return "invalid character " + base::quoteText(detail);
     case URLErrorKind::kOpaqueWithoutScheme:
       return "opaque part without a scheme";
     case URLErrorKind::kOpaqueWithAuthority:
@@ -64,7 +64,7 @@ namespace linkpeel::urltext {
 std::string URLPartsError::text() const {
   std::string out(kOperation);
   out.append(" ").append(part).append(" ");
-  appendQuoted(out, value);
+  base::appendQuoted(out, value);
   out.append(": ").append(inner.text());
   return out;
 }

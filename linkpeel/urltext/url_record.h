@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// URLRecord: a parsed URL. parseURLText fills it from text, serializeURL
-// writes it back in normalised form, URLRecord::fromParts builds one from
-// its fields.
+// URLRecord: a parsed URL. parseURLText (parse.h) fills it from text,
+// serializeURL (serialize.h) writes it back in normalised form,
+// URLRecord::fromParts builds one from its fields.
 //
 //   auto parsed = linkpeel::urltext::parseURLText("FTP://ann@[::1]:21/a%2Fb");
 //   if (!parsed) return fail(parsed.error().text());
@@ -36,8 +36,6 @@
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
 #include "linkpeel/urltext/internal/record_internals.h"
-#include "linkpeel/urltext/percent.h"
-#include "linkpeel/urltext/result.h"
 #include "linkpeel/urltext/url_error.h"
 
 namespace linkpeel::urltext {
@@ -196,27 +194,6 @@ class URLRecord {
     bool textIsSerialized = false;
   } fields_;
 };
-
-// Parses one URL reference. The text is taken as it is (nothing is trimmed)
-// and may hold any bytes; fails only with a URLParseError. The record owns
-// copies of everything it holds: text may go away once this returns.
-LINKPEEL_URLTEXT_API Result<URLRecord, URLParseError> parseURLText(
-    std::string_view text);
-
-// The normalised text of a record; empty for an empty record.
-LINKPEEL_URLTEXT_API std::string serializeURL(const URLRecord& record);
-
-// Appends the normalised text of a record to out.
-LINKPEEL_URLTEXT_API void appendSerializedURL(std::string& out,
-                                              const URLRecord& record);
-
-// The path in the form serializeURL writes it: rawPath() when that is still
-// a valid encoding of path(), otherwise path() encoded afresh. May borrow
-// from the record (then changed() is false), so it lives no longer than the
-// record; a temporary record is refused.
-LINKPEEL_URLTEXT_API CodedText
-escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
-CodedText escapedPath(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a record promises beyond parsing: the empty record, copies and moves,
 // and the host divided into its name and port.
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,19 @@ TEST(URLRecord, HostnameAndPort) {
     EXPECT_EQ(r.hostname(), c.hostname) << c.in;
     EXPECT_EQ(r.port(), c.port) << c.in;
   }
+}
+
+// A failed parse names its error when its value is taken anyway, in every
+// build type: never undefined behaviour.
+using URLRecordDeathTest = ::testing::Test;
+
+TEST_F(URLRecordDeathTest, ValueOfAFailedParseEndsTheProgramNamingTheError) {
+  const auto parsed = parseURLText("ftp://h:x/");
+  EXPECT_DEATH((void)parsed.value(),
+               "linkpeel::urltext: value\\(\\) on a Result holding an "
+               "error: parse ftp://h:x/: invalid port \":x\" after host");
+  EXPECT_DEATH((void)parsed->path(),
+               "value\\(\\) on a Result holding an error");
 }
 
 }  // namespace

@@ -8,13 +8,18 @@
 //   else puts(parsed.error().text().c_str());
 //
 // The headers:
-//   url_record.h  URLRecord, parseURLText, serializeURL, URLRecord::fromParts
+//   url_record.h  URLRecord, URLRecord::fromParts
+//   parse.h       parseURLText
+//   serialize.h   serializeURL, appendSerializedURL, escapedPath
 //   percent.h     percent coding by component (Mode), CodedText
-//   result.h      Result<T, E>, the value or the error of what can fail
-//   url_error.h   the errors and their messages
-//   quote.h       quoting untrusted text for messages
-//   utf8.h        strict UTF-8 decoding, one character at a time
+//   url_error.h   the errors and their messages; Result<T, E> and Status<E>
 //   version.h     LINKPEEL_VERSION_MAJOR, _MINOR, _PATCH and _STRING
+// From the base library under it, and named here as this library's own:
+//   linkpeel/base/result.h  Result<T, E>, the value or the error of what
+//                           can fail
+//   linkpeel/base/quote.h   quoteText, quoting untrusted text for messages
+//   linkpeel/base/utf8.h    decodeUTF8, strict UTF-8 decoding, one
+//                           character at a time
 // Headers under internal/ are not part of the interface.
 //
 // Nothing in the library throws, and nothing it returns may outlive what it
@@ -23,12 +28,23 @@
 #ifndef LINKPEEL_URLTEXT_URLTEXT_H_
 #define LINKPEEL_URLTEXT_URLTEXT_H_
 
+#include "linkpeel/base/quote.h"
+#include "linkpeel/base/result.h"
+#include "linkpeel/base/utf8.h"
+#include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/percent.h"
-#include "linkpeel/urltext/quote.h"
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_error.h"
 #include "linkpeel/urltext/url_record.h"
-#include "linkpeel/urltext/utf8.h"
 #include "linkpeel/urltext/version.h"
+
+namespace linkpeel::urltext {
+using base::appendQuoted;
+using base::countCodePoints;
+using base::DecodedChar;
+using base::decodeUTF8;
+using base::isPrintable;
+using base::quoteText;
+}  // namespace linkpeel::urltext
 
 #endif  // LINKPEEL_URLTEXT_URLTEXT_H_

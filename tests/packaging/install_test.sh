@@ -23,8 +23,9 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" ||
 # Exactly these files, and headers: every public one, and of internal/ only
 # those that an installed header includes. The CMake targets file of the
 # build type is named for it.
-headers=$(cd "$SOURCE_DIR" && ls linkpeel/urltext/*.h; echo linkpeel/urltext/version.h)
-internal=$(cd "$prefix/$INCLUDEDIR" && find linkpeel/urltext -path '*/internal/*.h')
+headers=$(cd "$SOURCE_DIR" && ls linkpeel/urltext/*.h linkpeel/base/*.h | grep -v '/record_builder\.h$'
+          echo linkpeel/urltext/version.h)
+internal=$(cd "$prefix/$INCLUDEDIR" && find linkpeel/urltext linkpeel/base -path '*/internal/*.h')
 for header in $internal; do
   grep -rqF "#include \"$header\"" "$prefix/$INCLUDEDIR" ||
     fail "$header is installed, but no installed header includes it"
@@ -35,7 +36,8 @@ want=$(
     "$DATADIR/bash-completion/completions/linkpeel" \
     "$DATADIR/zsh/site-functions/_linkpeel" \
     "$DATADIR/fish/vendor_completions.d/linkpeel.fish" \
-    "$LIBDIR/liblinkpeel_urltext.a" "$LIBDIR/pkgconfig/linkpeel-urltext.pc" \
+    "$LIBDIR/liblinkpeel_urltext.a" "$LIBDIR/liblinkpeel_base.a" \
+    "$LIBDIR/pkgconfig/linkpeel-urltext.pc" \
     "$LIBDIR/cmake/linkpeel/"{linkpeel-config,linkpeel-config-version,linkpeel-targets}.cmake \
     "$LIBDIR/cmake/linkpeel/linkpeel-targets-BUILDTYPE.cmake"
   sed "s|^|$INCLUDEDIR/|" <<<"$headers"
@@ -145,31 +147,43 @@ cmake --build "$shared" --target linkpeel_urltext linkpeel_packaging_files >"$sh
   { cat "$shared-build.log"; fail "building the shared library"; }
 cmake --install "$shared" --component dev --prefix "$shared_prefix" >"$shared-install.log" ||
   { cat "$shared-install.log"; fail "installing the shared library"; }
-soname=liblinkpeel_urltext.so.$major.$minor
-library=$shared_prefix/$LIBDIR/liblinkpeel_urltext.so.$VERSION
-[[ -f $library ]] || fail "no $LIBDIR/liblinkpeel_urltext.so.$VERSION installed"
-[[ $(readlink "$shared_prefix/$LIBDIR/$soname") == "liblinkpeel_urltext.so.$VERSION" ]] ||
-  fail "no $soname link"
-[[ $(readlink "$shared_prefix/$LIBDIR/liblinkpeel_urltext.so") == "$soname" ]] ||
-  fail "no liblinkpeel_urltext.so link"
-[[ ! -e $shared_prefix/$LIBDIR/liblinkpeel_urltext.a ]] || fail "the shared build installed a static library"
-if command -v readelf >/dev/null && command -v c++filt >/dev/null; then
-  readelf -d "$library" | grep -q "Library soname: \[$soname\]" || fail "the SONAME is not $soname"
-  # Weak symbols are the standard library's templates instantiated here.
-  exported=$(nm -D --defined-only "$library" | awk '$2 !~ /^[WVu]$/ {print $3}' | c++filt |
-             grep -v '^_init$\|^_fini$' | sort -u)
-  stray=$(grep -v '^linkpeel::urltext::' <<<"$exported" |
-          grep -v '^\(typeinfo\|vtable\) for linkpeel::urltext::' || true)
-  [[ -z $stray ]] || fail "the shared library exports more than its interface:
+# Each library of the shared build: the URL library and the base library
+# under it, which exports Result's failure function for the inline code of
+# its header.
+check_shared() {  # check_shared NAME INTERNAL_ALLOWED
+  local name=$1 allowed=$2
+  local soname=liblinkpeel_$name.so.$major.$minor
+  local library=$shared_prefix/$LIBDIR/liblinkpeel_$name.so.$VERSION
+  [[ -f $library ]] || fail "no $LIBDIR/liblinkpeel_$name.so.$VERSION installed"
+  [[ $(readlink "$shared_prefix/$LIBDIR/$soname") == "liblinkpeel_$name.so.$VERSION" ]] ||
+    fail "no $soname link"
+  [[ $(readlink "$shared_prefix/$LIBDIR/liblinkpeel_$name.so") == "$soname" ]] ||
+    fail "no liblinkpeel_$name.so link"
+  [[ ! -e $shared_prefix/$LIBDIR/liblinkpeel_$name.a ]] ||
+    fail "the shared build installed a static library liblinkpeel_$name.a"
+  if command -v readelf >/dev/null && command -v c++filt >/dev/null; then
+    readelf -d "$library" | grep -q "Library soname: \[$soname\]" || fail "the SONAME is not $soname"
+    # Weak symbols are the standard library's templates instantiated here.
+    exported=$(nm -D --defined-only "$library" | awk '$2 !~ /^[WVu]$/ {print $3}' | c++filt |
+               grep -v '^_init$\|^_fini$' | sort -u)
+    stray=$(grep -v "^linkpeel::$name::" <<<"$exported" |
+            grep -v "^\(typeinfo\|vtable\) for linkpeel::$name::" || true)
+    [[ -z $stray ]] || fail "liblinkpeel_$name exports more than its interface:
 $stray"
-  internal=$(grep '^linkpeel::urltext::internal::' <<<"$exported" |
-             grep -v '^linkpeel::urltext::internal::failResultAccess(' || true)
-  [[ -z $internal ]] || fail "the shared library exports internal functions:
+    internal=$(grep "^linkpeel::$name::internal::" <<<"$exported" | grep -v "$allowed" || true)
+    [[ -z $internal ]] || fail "liblinkpeel_$name exports internal functions:
 $internal"
-  grep -q '^linkpeel::urltext::parseURLText(' <<<"$exported" || fail "parseURLText is not exported"
-else
-  echo "readelf or c++filt is not installed: the shared library's symbols are not checked"
+  else
+    echo "readelf or c++filt is not installed: the shared library's symbols are not checked"
+  fi
+}
+check_shared urltext '^$'
+check_shared base '^linkpeel::base::internal::failResultAccess('
+if command -v c++filt >/dev/null; then
+  nm -D --defined-only "$shared_prefix/$LIBDIR/liblinkpeel_urltext.so.$VERSION" | awk '{print $3}' |
+    c++filt | grep -q '^linkpeel::urltext::parseURLText(' || fail "parseURLText is not exported"
 fi
+soname=liblinkpeel_urltext.so.$major.$minor
 use_package "$shared_prefix" shared
 readelf -d "$work/shared-consumer/consumer" | grep -q "Shared library: \[$soname\]" ||
   fail "the consumer of the shared build does not link $soname"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/dispatch/app.h"
+#include "linkpeel/dispatch/dispatch.h"
 
 namespace linkpeel::cmd {
 

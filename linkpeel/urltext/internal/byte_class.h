@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "linkpeel/urltext/percent.h"
+#include "linkpeel/urltext/internal/kinds.h"
 
 namespace linkpeel::urltext::internal {
 

@@ -8,16 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/percent.h"
-#include "linkpeel/urltext/result.h"
-#include "linkpeel/urltext/url_error.h"
+#include "linkpeel/base/result.h"
+#include "linkpeel/urltext/internal/kinds.h"
 
 namespace linkpeel::urltext::internal {
 
 // The validation pass: the number of escapes in text, or why it cannot be
 // decoded in this mode.
-Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
-                                                Mode mode);
+base::Result<std::size_t, URLInnerError> countEscapes(std::string_view text,
+                                                      Mode mode);
 
 // The decoding pass, for text that countEscapes accepted: writes the
 // decoded bytes from out on and returns where they end.

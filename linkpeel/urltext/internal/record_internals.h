@@ -7,9 +7,9 @@
 
 namespace linkpeel::urltext::internal {
 
-// Fills a record (internal/record_builder.h).
+// Fills a record (record_builder.h).
 class URLRecordBuilder;
-// Reads what a record keeps for the serialiser (internal/record_builder.h).
+// Reads what a record keeps for the serialiser (record_builder.h).
 struct RecordAccess;
 
 // How serializeURL writes the path, when the parser already knows:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A Result that is dropped unread hides a failure.
 // expect-error: nodiscard|ignoring return value
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
 
 using linkpeel::urltext::parseURLText;
 

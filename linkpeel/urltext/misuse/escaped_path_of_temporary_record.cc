@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // escapedPath borrows the record's path when it needs no encoding.
 // expect-error: deleted
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 using linkpeel::urltext::CodedText;
 using linkpeel::urltext::escapedPath;

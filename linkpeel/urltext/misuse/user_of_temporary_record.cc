@@ -3,7 +3,7 @@
 // expect-error: deleted
 #include <string_view>
 
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
 
 using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::URLRecord;

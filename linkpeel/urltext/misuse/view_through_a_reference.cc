@@ -5,7 +5,7 @@
 // expect-error: will be destroyed at the end of the full-expression
 #include <string_view>
 
-#include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/parse.h"
 
 using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::URLRecord;

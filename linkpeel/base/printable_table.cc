@@ -4,9 +4,9 @@
 
 #include <iterator>
 
-#include "linkpeel/urltext/internal/printable.h"
+#include "linkpeel/base/internal/printable.h"
 
-namespace linkpeel::urltext::internal {
+namespace linkpeel::base::internal {
 
 // clang-format off
 const CodePointRange kPrintableRanges[] = {
@@ -726,4 +726,4 @@ const CodePointRange kPrintableRanges[] = {
 
 const std::size_t kPrintableRangeCount = std::size(kPrintableRanges);
 
-}  // namespace linkpeel::urltext::internal
+}  // namespace linkpeel::base::internal

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/base/result.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-namespace linkpeel::urltext::internal {
+namespace linkpeel::base::internal {
 namespace {
 
 // write(2) straight to the descriptor: the program is about to end, and
@@ -23,6 +23,8 @@ void writeAll(std::string_view text) {
 }  // namespace
 
 void failResultAccess(std::string_view what, std::string_view detail) noexcept {
+  // The URL library's users know Result as linkpeel::urltext::Result, and
+  // the message has always named it so.
   writeAll("linkpeel::urltext: ");
   writeAll(what);
   if (!detail.empty()) {
@@ -33,4 +35,4 @@ void failResultAccess(std::string_view what, std::string_view detail) noexcept {
   std::abort();
 }
 
-}  // namespace linkpeel::urltext::internal
+}  // namespace linkpeel::base::internal

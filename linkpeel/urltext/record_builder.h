@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Internal to linkpeel::urltext (not installed).
+// Private to the library's sources and tests: not installed, not interface.
 //
 // Fills a URLRecord's one buffer, field by field. Decoding never makes a
 // field longer, so room for the input's size holds every field but a kept
 // written path, the one case that may grow the buffer.
-#ifndef LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
-#define LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
+#ifndef LINKPEEL_URLTEXT_RECORD_BUILDER_H_
+#define LINKPEEL_URLTEXT_RECORD_BUILDER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -108,4 +108,4 @@ URLRecord recordOfParts(const URLParts& parts, std::string_view rawPath);
 
 }  // namespace linkpeel::urltext::internal
 
-#endif  // LINKPEEL_URLTEXT_INTERNAL_RECORD_BUILDER_H_
+#endif  // LINKPEEL_URLTEXT_RECORD_BUILDER_H_

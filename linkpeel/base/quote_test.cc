@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/utf8.h"
-
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 namespace {
 
 using namespace std::string_literals;
@@ -69,13 +67,5 @@ TEST(IsPrintable, FollowsTheGeneralCategories) {
   }
 }
 
-TEST(CountCodePoints, CountsInvalidBytesOneEach) {
-  EXPECT_EQ(countCodePoints(""), 0u);
-  EXPECT_EQ(countCodePoints("a\xc3\xa9\xe4\xb8\x80\xf0\x9f\x98\x80"), 4u);
-  EXPECT_EQ(countCodePoints("\xff\xe2\x82"
-                            "a"),
-            4u);
-}
-
 }  // namespace
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The generated table behind isPrintable (printable_table.cc).
-#ifndef LINKPEEL_URLTEXT_INTERNAL_PRINTABLE_H_
-#define LINKPEEL_URLTEXT_INTERNAL_PRINTABLE_H_
+#ifndef LINKPEEL_BASE_INTERNAL_PRINTABLE_H_
+#define LINKPEEL_BASE_INTERNAL_PRINTABLE_H_
 
 #include <cstddef>
 
-namespace linkpeel::urltext::internal {
+namespace linkpeel::base::internal {
 
 // An inclusive range of code points.
 struct CodePointRange {
@@ -17,6 +17,6 @@ struct CodePointRange {
 extern const CodePointRange kPrintableRanges[];
 extern const std::size_t kPrintableRangeCount;
 
-}  // namespace linkpeel::urltext::internal
+}  // namespace linkpeel::base::internal
 
-#endif  // LINKPEEL_URLTEXT_INTERNAL_PRINTABLE_H_
+#endif  // LINKPEEL_BASE_INTERNAL_PRINTABLE_H_

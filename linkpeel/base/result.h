@@ -17,8 +17,8 @@
 // the statement.
 //
 // T and E must be different types so that both convert implicitly.
-#ifndef LINKPEEL_URLTEXT_RESULT_H_
-#define LINKPEEL_URLTEXT_RESULT_H_
+#ifndef LINKPEEL_BASE_RESULT_H_
+#define LINKPEEL_BASE_RESULT_H_
 
 #include <concepts>
 #include <string>
@@ -27,14 +27,14 @@
 #include <utility>
 #include <variant>
 
-#include "linkpeel/urltext/internal/attributes.h"
+#include "linkpeel/base/internal/export.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 
 namespace internal {
 // Ends the program: writes "linkpeel::urltext: ", what and, when it is not
 // empty, ": " and detail to standard error, then aborts.
-[[noreturn]] LINKPEEL_URLTEXT_API void failResultAccess(
+[[noreturn]] LINKPEEL_BASE_API void failResultAccess(
     std::string_view what, std::string_view detail) noexcept;
 }  // namespace internal
 
@@ -126,6 +126,6 @@ using Status = Result<std::monostate, E>;
 
 inline constexpr std::monostate okStatus() { return {}; }
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base
 
-#endif  // LINKPEEL_URLTEXT_RESULT_H_
+#endif  // LINKPEEL_BASE_RESULT_H_

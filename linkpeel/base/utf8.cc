@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/urltext/utf8.h"
+#include "linkpeel/base/utf8.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 namespace {
 
 bool isContinuation(std::string_view text, std::size_t at) {
@@ -59,4 +59,4 @@ std::size_t countCodePoints(std::string_view text) {
   return count;
 }
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/base/result.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "linkpeel/urltext/url_record.h"
-
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 namespace {
 
 struct Failure {
@@ -65,12 +63,13 @@ TEST(Status, SucceedsWithOkStatus) {
 using ResultDeathTest = ::testing::Test;
 
 TEST_F(ResultDeathTest, ValueOfAnErrorEndsTheProgramNamingTheError) {
-  const auto parsed = parseURLText("ftp://h:x/");
-  EXPECT_DEATH((void)parsed.value(),
+  const Result<std::string, Failure> failed = Failure{"why"};
+  EXPECT_DEATH((void)failed.value(),
                "linkpeel::urltext: value\\(\\) on a Result holding an "
-               "error: parse ftp://h:x/: invalid port \":x\" after host");
-  EXPECT_DEATH((void)*parsed, "value\\(\\) on a Result holding an error");
-  EXPECT_DEATH((void)parsed->path(), "value\\(\\) on a Result holding an error");
+               "error: failed: why");
+  EXPECT_DEATH((void)*failed, "value\\(\\) on a Result holding an error");
+  EXPECT_DEATH((void)failed->size(),
+               "value\\(\\) on a Result holding an error");
   Result<int, Silent> silent = Silent{};
   EXPECT_DEATH((void)silent.value(),
                "linkpeel::urltext: value\\(\\) on a Result holding an error");
@@ -84,4 +83,4 @@ TEST_F(ResultDeathTest, ErrorOfAValueEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base

@@ -10,15 +10,15 @@
 //     pos += c.size;
 //   }
 //   countCodePoints(text);  // 3
-#ifndef LINKPEEL_URLTEXT_UTF8_H_
-#define LINKPEEL_URLTEXT_UTF8_H_
+#ifndef LINKPEEL_BASE_UTF8_H_
+#define LINKPEEL_BASE_UTF8_H_
 
 #include <cstddef>
 #include <string_view>
 
-#include "linkpeel/urltext/internal/attributes.h"
+#include "linkpeel/base/internal/export.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 
 struct DecodedChar {
   char32_t codePoint;  // the byte's value when !valid
@@ -27,12 +27,12 @@ struct DecodedChar {
 };
 
 // Decodes the character that starts at text[pos]; pos < text.size().
-LINKPEEL_URLTEXT_API DecodedChar decodeUTF8(std::string_view text,
+LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
                                             std::size_t pos);
 
 // The number of characters, an invalid byte counting as one.
-LINKPEEL_URLTEXT_API std::size_t countCodePoints(std::string_view text);
+LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base
 
-#endif  // LINKPEEL_URLTEXT_UTF8_H_
+#endif  // LINKPEEL_BASE_UTF8_H_

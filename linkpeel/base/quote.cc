@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/urltext/quote.h"
+#include "linkpeel/base/quote.h"
 
 #include <algorithm>
 
-#include "linkpeel/urltext/internal/printable.h"
-#include "linkpeel/urltext/utf8.h"
+#include "linkpeel/base/internal/printable.h"
+#include "linkpeel/base/utf8.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 namespace {
 
 constexpr char kLowerHex[] = "0123456789abcdef";
@@ -99,4 +99,4 @@ std::string quoteText(std::string_view bytes) {
   return out;
 }
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base

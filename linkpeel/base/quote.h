@@ -9,27 +9,27 @@
 // backslash; \a \b \f \n \r \t \v stand for their control characters; other
 // characters below U+0020 and bytes that are not valid UTF-8 become \xhh;
 // other characters become \uhhhh, or \Uhhhhhhhh above U+FFFF.
-#ifndef LINKPEEL_URLTEXT_QUOTE_H_
-#define LINKPEEL_URLTEXT_QUOTE_H_
+#ifndef LINKPEEL_BASE_QUOTE_H_
+#define LINKPEEL_BASE_QUOTE_H_
 
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/internal/attributes.h"
+#include "linkpeel/base/internal/export.h"
 
-namespace linkpeel::urltext {
+namespace linkpeel::base {
 
 // The quoted form of bytes, a string of its own; any bytes are accepted.
-LINKPEEL_URLTEXT_API std::string quoteText(std::string_view bytes);
+LINKPEEL_BASE_API std::string quoteText(std::string_view bytes);
 
 // Appends the quoted form of bytes to out.
-LINKPEEL_URLTEXT_API void appendQuoted(std::string& out,
+LINKPEEL_BASE_API void appendQuoted(std::string& out,
                                        std::string_view bytes);
 
 // Whether a code point counts as printable in quoteText: general category
 // L, M, N, P or S (Unicode 15.0), or the ASCII space.
-LINKPEEL_URLTEXT_API bool isPrintable(char32_t codePoint);
+LINKPEEL_BASE_API bool isPrintable(char32_t codePoint);
 
-}  // namespace linkpeel::urltext
+}  // namespace linkpeel::base
 
-#endif  // LINKPEEL_URLTEXT_QUOTE_H_
+#endif  // LINKPEEL_BASE_QUOTE_H_

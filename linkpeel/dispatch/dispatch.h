@@ -6,8 +6,8 @@
 //   App app{.name = "linkpeel", .usage = "...", .version = "0.1.0", ...};
 //   if (auto done = dispatch::run(app, words); !done.ok())
 //     logging::fatal(done.error().text());
-#ifndef LINKPEEL_DISPATCH_APP_H_
-#define LINKPEEL_DISPATCH_APP_H_
+#ifndef LINKPEEL_DISPATCH_DISPATCH_H_
+#define LINKPEEL_DISPATCH_DISPATCH_H_
 
 #include <cstdint>
 #include <optional>
@@ -17,13 +17,10 @@
 #include <vector>
 
 #include "linkpeel/dispatch/option_set.h"
-#include "linkpeel/urltext/result.h"
+#include "linkpeel/base/result.h"
 
 namespace linkpeel::dispatch {
 
-using urltext::okStatus;
-using urltext::Result;
-using urltext::Status;
 
 // What an action can fail with. An error that carries an exit status ends
 // the process with that status after its text is written on standard error.
@@ -51,7 +48,7 @@ struct Context {
   const App* app;
 };
 
-using Action = Status<ActionError> (*)(const Context&);
+using Action = base::Status<ActionError> (*)(const Context&);
 
 struct Command {
   std::string_view name;
@@ -79,8 +76,8 @@ struct App {
 std::string_view programNameOf(std::string_view programPath);
 
 // Runs the command line (program path first) against the application.
-Status<DispatchError> run(App& app, std::span<const std::string_view> words);
+base::Status<DispatchError> run(App& app, std::span<const std::string_view> words);
 
 }  // namespace linkpeel::dispatch
 
-#endif  // LINKPEEL_DISPATCH_APP_H_
+#endif  // LINKPEEL_DISPATCH_DISPATCH_H_
