@@ -94,6 +94,7 @@ class PathSegments {
   Iterator end() const { return {{}, true}; }
 
  private:
+  friend PathSegments pathSegments(const URLRecord& record);
   explicit PathSegments(std::string_view path) : path_(path) {}
   std::string_view path_;
 };
@@ -102,8 +103,7 @@ class PathSegments {
 /// them, so a temporary record is refused.
 inline PathSegments pathSegments(
     const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
-  const std::string_view path = record.path();
-  return PathSegments::borrowing(path);
+  return PathSegments(record.path());
 }
 PathSegments pathSegments(const URLRecord&& record) = delete;
 
