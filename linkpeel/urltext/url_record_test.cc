@@ -115,7 +115,8 @@ TEST_F(URLRecordDeathTest, ValueOfAFailedParseEndsTheProgramNamingTheError) {
   const auto parsed = parseURLText("ftp://h:x/");
   EXPECT_DEATH((void)parsed.value(),
                "linkpeel::urltext: value\\(\\) on a Result holding an "
-               "error: parse ftp://h:x/: invalid port \":x\" after host");
+               "error: \"parse ftp://h:x/: invalid port \\\\\":x\\\\\" "
+               "after host\"");
   EXPECT_DEATH((void)parsed->path(),
                "value\\(\\) on a Result holding an error");
 }
