@@ -17,10 +17,27 @@
 // the statement.
 //
 // T and E must be different types so that both convert implicitly.
+//
+// Chains of fallible steps read as std::expected's monadic operations,
+// with their C++23 meaning, so that moving to std::expected is a rename:
+//
+//   Result<int, MyError> port = parseURLText(text)
+//       .transform_error([](URLParseError e) { return MyError{e.text()}; })
+//       .and_then([](URLRecord url) { return portOf(url); })  // a Result
+//       .transform([](int p) { return p + 1; })              // a value
+//       .or_else([](MyError e) -> Result<int, MyError> { return 80; });
+//
+// and_then(f) and transform(f) call f with the value (as this Result is
+// qualified: T&, const T&, or T&& on an rvalue) and pass an error on;
+// or_else(f) and transform_error(f) call f with the error and pass a value
+// on. and_then's f returns a Result with the same error type, or_else's a
+// Result with the same value type. A transform whose f returns nothing
+// gives a Status, as std::expected<void, E> would.
 #ifndef LINKPEEL_BASE_RESULT_H_
 #define LINKPEEL_BASE_RESULT_H_
 
 #include <concepts>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,9 +48,20 @@
 
 namespace linkpeel::base {
 
+template <class T, class E>
+class Result;
+
 namespace internal {
+// Whether R is a Result.
+template <class R>
+inline constexpr bool kIsResult = false;
+template <class T, class E>
+inline constexpr bool kIsResult<Result<T, E>> = true;
+
 // Ends the program: writes "linkpeel::urltext: ", what and, when it is not
-// empty, ": " and detail to standard error, then aborts.
+// empty, ": " and detail as quoteText writes it to standard error, then
+// aborts. Quoted, so that an error holding terminal controls cannot drive
+// the terminal it is written to.
 [[noreturn]] LINKPEEL_BASE_API void failResultAccess(
     std::string_view what, std::string_view detail) noexcept;
 }  // namespace internal
@@ -43,6 +71,11 @@ class [[nodiscard]] Result {
   static_assert(!std::is_same_v<T, E>, "T and E must differ");
 
  public:
+  /// The type of the value held on success.
+  using value_type = T;
+  /// The type of the error held on failure.
+  using error_type = E;
+
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
@@ -90,7 +123,128 @@ class [[nodiscard]] Result {
   }
   void error() const&& = delete;
 
+  template <class F>
+  auto and_then(F&& f) & {
+    return andThen(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto and_then(F&& f) const& {
+    return andThen(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto and_then(F&& f) && {
+    return andThen(std::move(*this), std::forward<F>(f));
+  }
+
+  template <class F>
+  auto transform(F&& f) & {
+    return transformValue(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto transform(F&& f) const& {
+    return transformValue(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto transform(F&& f) && {
+    return transformValue(std::move(*this), std::forward<F>(f));
+  }
+
+  template <class F>
+  auto or_else(F&& f) & {
+    return orElse(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto or_else(F&& f) const& {
+    return orElse(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto or_else(F&& f) && {
+    return orElse(std::move(*this), std::forward<F>(f));
+  }
+
+  template <class F>
+  auto transform_error(F&& f) & {
+    return transformError(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto transform_error(F&& f) const& {
+    return transformError(*this, std::forward<F>(f));
+  }
+  template <class F>
+  auto transform_error(F&& f) && {
+    return transformError(std::move(*this), std::forward<F>(f));
+  }
+
  private:
+  // What this Result holds, as qualified as self: T&, const T& or T&&.
+  template <class Self>
+  static decltype(auto) heldValue(Self&& self) {
+    if constexpr (std::is_lvalue_reference_v<Self>) {
+      return (*std::get_if<0>(&self.v_));
+    } else {
+      return std::move(*std::get_if<0>(&self.v_));
+    }
+  }
+  template <class Self>
+  static decltype(auto) heldError(Self&& self) {
+    if constexpr (std::is_lvalue_reference_v<Self>) {
+      return (*std::get_if<1>(&self.v_));
+    } else {
+      return std::move(*std::get_if<1>(&self.v_));
+    }
+  }
+
+  template <class Self, class F>
+  static auto andThen(Self&& self, F&& f) {
+    using R = std::remove_cvref_t<std::invoke_result_t<
+        F, decltype(heldValue(std::forward<Self>(self)))>>;
+    static_assert(internal::kIsResult<R>, "and_then's f must return a Result");
+    static_assert(std::is_same_v<typename R::error_type, E>,
+                  "and_then's f must return a Result of the same error type");
+    if (!self.ok()) return R(heldError(std::forward<Self>(self)));
+    return R(
+        std::invoke(std::forward<F>(f), heldValue(std::forward<Self>(self))));
+  }
+
+  template <class Self, class F>
+  static auto transformValue(Self&& self, F&& f) {
+    using U = std::remove_cv_t<std::invoke_result_t<
+        F, decltype(heldValue(std::forward<Self>(self)))>>;
+    if constexpr (std::is_void_v<U>) {
+      using R = Result<std::monostate, E>;
+      if (!self.ok()) return R(heldError(std::forward<Self>(self)));
+      std::invoke(std::forward<F>(f), heldValue(std::forward<Self>(self)));
+      return R(std::monostate{});
+    } else {
+      using R = Result<U, E>;
+      if (!self.ok()) return R(heldError(std::forward<Self>(self)));
+      return R(std::invoke(std::forward<F>(f),
+                           heldValue(std::forward<Self>(self))));
+    }
+  }
+
+  template <class Self, class F>
+  static auto orElse(Self&& self, F&& f) {
+    using R = std::remove_cvref_t<std::invoke_result_t<
+        F, decltype(heldError(std::forward<Self>(self)))>>;
+    static_assert(internal::kIsResult<R>, "or_else's f must return a Result");
+    static_assert(std::is_same_v<typename R::value_type, T>,
+                  "or_else's f must return a Result of the same value type");
+    if (self.ok()) return R(heldValue(std::forward<Self>(self)));
+    return R(
+        std::invoke(std::forward<F>(f), heldError(std::forward<Self>(self))));
+  }
+
+  template <class Self, class F>
+  static auto transformError(Self&& self, F&& f) {
+    using G = std::remove_cv_t<std::invoke_result_t<
+        F, decltype(heldError(std::forward<Self>(self)))>>;
+    using R = Result<T, G>;
+    if (self.ok()) return R(heldValue(std::forward<Self>(self)));
+    return R(std::invoke(std::forward<F>(f),
+                         heldError(std::forward<Self>(self))));
+  }
+
   static constexpr std::string_view kErrorOnValue =
       "error() on a Result holding a value";
 
