@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iosfwd>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -60,6 +61,10 @@ struct URLQueryError {
   /// error's text, for example: query pair "b=%zz": invalid URL escape "%zz"
   LINKPEEL_URLTEXT_API std::string text() const;
 };
+
+/// Writes the error's text().
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLQueryError& error);
 
 /// The decoded pairs of a query. Owns copies of them in one buffer: the
 /// query text may go away once parseQuery returns. The views it hands out

@@ -21,6 +21,7 @@
 #ifndef LINKPEEL_URLTEXT_RESOLVE_H_
 #define LINKPEEL_URLTEXT_RESOLVE_H_
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ struct URLResolveError {
   /// reason, for example: resolve against "a/b": base URL has no scheme
   LINKPEEL_URLTEXT_API std::string text() const;
 };
+
+/// Writes the error's text().
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLResolveError& error);
 
 /// The record that reference names when read against base (RFC 3986
 /// section 5.2.2, strict). The result owns its text; base and reference may

@@ -14,6 +14,7 @@
 #ifndef LINKPEEL_URLTEXT_URL_ERROR_H_
 #define LINKPEEL_URLTEXT_URL_ERROR_H_
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,14 @@ struct URLPartsError {
   //   build host "a/b": invalid character "/" in host name
   LINKPEEL_URLTEXT_API std::string text() const;
 };
+
+// Each writes the error's text().
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLInnerError& error);
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLParseError& error);
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLPartsError& error);
 
 }  // namespace linkpeel::urltext
 

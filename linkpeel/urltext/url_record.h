@@ -28,6 +28,8 @@
 #define LINKPEEL_URLTEXT_URL_RECORD_H_
 
 #include <cstddef>
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,9 @@ struct URLUserInfo {
   std::string_view password = {};  // decoded; empty when none was given
   bool passwordSet =
       false;  // whether a ":" was written, even with nothing after it
+
+  // Field by field.
+  bool operator==(const URLUserInfo&) const = default;
 };
 
 // The fields of a record, as plain views: what URLRecord::fromParts checks
@@ -62,6 +67,9 @@ struct URLParts {
   bool forceQuery = false;
   std::string_view rawQuery = {};
   std::string_view fragment = {};
+
+  // Field by field: the same bytes in every view, the same flags.
+  bool operator==(const URLParts&) const = default;
 };
 
 class URLRecord {
@@ -110,8 +118,8 @@ class URLRecord {
   }
   // Present when the authority holds an "@"; its views point into the
   // record.
-  LINKPEEL_URLTEXT_API std::optional<URLUserInfo> user() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::optional<URLUserInfo> user()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded; keeps the port and the brackets of an IP literal:
   // "[::1]:8080", "h:21", "h".
   std::string_view host() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
@@ -120,12 +128,12 @@ class URLRecord {
   // The host without its port and, for a bracketed literal, without the
   // brackets: "::1" for "[::1]:8080", "fe80::1%en0" for "[fe80::1%en0]",
   // "h" for "h:".
-  LINKPEEL_URLTEXT_API std::string_view hostname() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::string_view hostname()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // The digits after the port's ":"; empty when the host has no port or an
   // empty one ("h:"). Only the digits are checked, not their value.
-  LINKPEEL_URLTEXT_API std::string_view port() const&
-      LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  LINKPEEL_URLTEXT_API std::string_view port()
+      const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
   // Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return field(fields_.path);
@@ -146,7 +154,19 @@ class URLRecord {
     return field(fields_.fragment);
   }
 
+  // Every field, as views into this record: what fromParts takes, and
+  // fromParts(record.parts()) gives a record equal to this one.
+  LINKPEEL_URLTEXT_API URLParts parts() const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
+
+  // Field by field (scheme, opaque, user, host, path, rawPath, forceQuery,
+  // rawQuery, fragment), as parts() compares: records that compare equal
+  // serialise to the same text.
+  friend bool operator==(const URLRecord& a, const URLRecord& b) {
+    return a.parts() == b.parts();
+  }
+
   // A view of a temporary record would dangle at the end of the statement.
+  URLParts parts() const&& = delete;
   std::string_view scheme() const&& = delete;
   std::string_view opaque() const&& = delete;
   std::optional<URLUserInfo> user() const&& = delete;
@@ -195,6 +215,18 @@ class URLRecord {
   } fields_;
 };
 
+// Writes serializeURL(record).
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLRecord& record);
+
 }  // namespace linkpeel::urltext
+
+// Hashes the fields that operator== compares, so records can be keys of
+// std::unordered_map and members of std::unordered_set.
+template <>
+struct std::hash<linkpeel::urltext::URLRecord> {
+  LINKPEEL_URLTEXT_API std::size_t operator()(
+      const linkpeel::urltext::URLRecord& record) const noexcept;
+};
 
 #endif  // LINKPEEL_URLTEXT_URL_RECORD_H_
