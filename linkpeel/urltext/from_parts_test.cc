@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -63,22 +64,26 @@ TEST(FromParts, BuildsWhatParsingCouldHaveMade) {
       {"password flag without password",
        {.scheme = "ftp", .user = URLUserInfo{"u", "", true}},
        "ftp://u:@"},
-      {"opaque part with query", {.scheme = "urn", .opaque = "a b:c",
-                                  .rawQuery = "q"}, "urn:a b:c?q"},
-      {"IPv6 literal with a zone", {.host = "[fe80::1%en 0\xc3\xa9]:22"},
+      {"opaque part with query",
+       {.scheme = "urn", .opaque = "a b:c", .rawQuery = "q"},
+       "urn:a b:c?q"},
+      {"IPv6 literal with a zone",
+       {.host = "[fe80::1%en 0\xc3\xa9]:22"},
        "//[fe80::1%25en%200\xc3\xa9]:22"},
-      {"host with a percent sign and a high byte", {.host = "a%b\xc3\xa9"},
+      {"host with a percent sign and a high byte",
+       {.host = "a%b\xc3\xa9"},
        "//a%25b%C3%A9"},
-      {"raw path kept", {.host = "h", .path = "/a/b", .rawPath = "/a%2fb"},
+      {"raw path kept",
+       {.host = "h", .path = "/a/b", .rawPath = "/a%2fb"},
        "//h/a%2fb"},
       {"relative path", {.path = "a/b:c"}, "a/b:c"},
       {"path of three slashes", {.path = "///p"}, "///p"},
-      {"two slashes after a scheme", {.scheme = "s", .path = "//x"},
-       "s:////x"},
+      {"two slashes after a scheme", {.scheme = "s", .path = "//x"}, "s:////x"},
       {"lone asterisk", {.path = "*", .fragment = "f"}, "*#f"},
       {"asterisk before a query", {.path = "*", .forceQuery = true}, "*?"},
-      {"query and fragment", {.path = "/", .rawQuery = "a=b?c",
-                              .fragment = "#x y"}, "/?a=b?c#%23x%20y"},
+      {"query and fragment",
+       {.path = "/", .rawQuery = "a=b?c", .fragment = "#x y"},
+       "/?a=b?c#%23x%20y"},
   };
   for (const auto& c : kCases) EXPECT_EQ(built(c.parts), c.out) << c.name;
 }
@@ -90,17 +95,23 @@ TEST(FromParts, StoresRawPathAsParsingWould) {
     std::string_view rawPath;
   } kCases[] = {
       {"canonical raw path dropped", {.path = "/a b", .rawPath = "/a%20b"}, ""},
-      // As "http://h/a b" parses: the written path is no encoding that
-      // serializeURL writes back, so the record does not keep it.
-      {"raw path holding a space dropped", {.path = "/a b", .rawPath = "/a b"},
-       ""},
-      {"raw path holding a high byte dropped",
+      // As "http://h/a b" parses: kept, although serializeURL writes the
+      // path afresh.
+      {"raw path holding a space kept",
+       {.path = "/a b", .rawPath = "/a b"},
+       "/a b"},
+      {"raw path holding a high byte kept",
        {.path = "/\xc3\xa9", .rawPath = "/\xc3\xa9"},
-       ""},
-      {"other escapes kept", {.path = "/a b", .rawPath = "/a%20%62"},
+       "/\xc3\xa9"},
+      {"other escapes kept",
+       {.path = "/a b", .rawPath = "/a%20%62"},
        "/a%20%62"},
+      // "*" alone parses with no written path; "%2A?q" with none either.
       {"lone asterisk alone", {.path = "*", .rawPath = "*"}, ""},
-      {"lone asterisk before a query", {.path = "*", .rawQuery = "q"}, "*"},
+      {"lone asterisk before a query", {.path = "*", .rawQuery = "q"}, ""},
+      {"written asterisk before a query",
+       {.path = "*", .rawPath = "*", .rawQuery = "q"},
+       "*"},
   };
   for (const auto& c : kCases) {
     auto r = URLRecord::fromParts(c.parts);
@@ -118,65 +129,92 @@ TEST(FromParts, RefusesWhatParsingNeverMakes) {
       {"host holding a slash and an at sign",
        {.host = "evil.com/@good.com"},
        R"(build host "evil.com/@good.com": invalid character "/" in host name)"},
-      {"host holding a query", {.host = "h?x"},
+      {"host holding a query",
+       {.host = "h?x"},
        R"(build host "h?x": invalid character "?" in host name)"},
-      {"host holding a fragment", {.host = "h#x"},
+      {"host holding a fragment",
+       {.host = "h#x"},
        R"(build host "h#x": invalid character "#" in host name)"},
-      {"host holding a space", {.host = "a b"},
+      {"host holding a space",
+       {.host = "a b"},
        R"(build host "a b": invalid character " " in host name)"},
-      {"host holding a control byte", {.host = "a\nb"},
+      {"host holding a control byte",
+       {.host = "a\nb"},
        R"(build host "a\nb": invalid character "\n" in host name)"},
-      {"space before a zone", {.host = "[a b%z]"},
+      {"space before a zone",
+       {.host = "[a b%z]"},
        R"(build host "[a b%z]": invalid character " " in host name)"},
-      {"slash in a zone", {.host = "[fe80::1%a/b]"},
+      {"slash in a zone",
+       {.host = "[fe80::1%a/b]"},
        R"(build host "[fe80::1%a/b]": invalid character "/" in host name)"},
-      {"port that is not a number", {.host = "h:x"},
+      {"port that is not a number",
+       {.host = "h:x"},
        R"(build host "h:x": invalid port ":x" after host)"},
-      {"text after the brackets", {.host = "[::1]x"},
+      {"text after the brackets",
+       {.host = "[::1]x"},
        R"(build host "[::1]x": invalid port "x" after host)"},
-      {"bracket not closed", {.host = "[::1"},
+      {"bracket not closed",
+       {.host = "[::1"},
        R"(build host "[::1": missing ']' in host)"},
-      {"scheme starting with a digit", {.scheme = "1a"},
+      {"scheme starting with a digit",
+       {.scheme = "1a"},
        R"(build scheme "1a": invalid scheme "1a": a scheme is a letter, then letters, digits, "+", "-" or ".")"},
-      {"scheme with a colon", {.scheme = "a:b"},
+      {"scheme with a colon",
+       {.scheme = "a:b"},
        R"(build scheme "a:b": invalid scheme "a:b": a scheme is a letter, then letters, digits, "+", "-" or ".")"},
-      {"opaque part without a scheme", {.opaque = "x"},
+      {"opaque part without a scheme",
+       {.opaque = "x"},
        R"(build opaque "x": opaque part without a scheme)"},
-      {"opaque part with a host", {.scheme = "s", .opaque = "x", .host = "h"},
+      {"opaque part with a host",
+       {.scheme = "s", .opaque = "x", .host = "h"},
        R"(build opaque "x": opaque part together with a user, host or path)"},
-      {"opaque part that reads as a path", {.scheme = "s", .opaque = "/x"},
+      {"opaque part that reads as a path",
+       {.scheme = "s", .opaque = "/x"},
        R"(build opaque "/x": opaque part cannot begin with "/")"},
-      {"opaque part holding a query", {.scheme = "s", .opaque = "a?b"},
+      {"opaque part holding a query",
+       {.scheme = "s", .opaque = "a?b"},
        R"(build opaque "a?b": invalid character "?")"},
-      {"opaque part holding a control byte", {.scheme = "s", .opaque = "a\x7f"},
+      {"opaque part holding a control byte",
+       {.scheme = "s", .opaque = "a\x7f"},
        R"(build opaque "a\u007f": urltext: invalid control character in URL)"},
       {"password without its flag",
        {.user = URLUserInfo{"u", "p", false}, .host = "h"},
        R"(build password "p": password given while passwordSet is false)"},
-      {"path without a slash after a host", {.host = "h", .path = "p"},
+      {"path without a slash after a host",
+       {.host = "h", .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"path without a slash after a scheme", {.scheme = "s", .path = "p"},
+      {"path without a slash after a scheme",
+       {.scheme = "s", .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"path without a slash after a user", {.user = URLUserInfo{}, .path = "p"},
+      {"path without a slash after a user",
+       {.user = URLUserInfo{}, .path = "p"},
        R"(build path "p": path after a scheme, user or host must begin with "/")"},
-      {"colon in the first segment", {.path = "a:b"},
+      {"colon in the first segment",
+       {.path = "a:b"},
        R"(build path "a:b": first path segment in URL cannot contain colon)"},
-      {"path that reads as an authority", {.path = "//h"},
+      {"path that reads as an authority",
+       {.path = "//h"},
        R"(build path "//h": path beginning with "//" needs a scheme, user or host)"},
-      {"lone asterisk after a scheme", {.scheme = "s", .path = "*"},
+      {"lone asterisk after a scheme",
+       {.scheme = "s", .path = "*"},
        R"(build path "*": path after a scheme, user or host must begin with "/")"},
       {"raw path that does not decode to the path",
        {.host = "h", .path = "/a b", .rawPath = "/x"},
        R"(build rawPath "/x": raw path does not decode to the path)"},
-      {"raw path with a broken escape", {.path = "/a", .rawPath = "/%zz"},
+      {"raw path with a broken escape",
+       {.path = "/a", .rawPath = "/%zz"},
        R"(build rawPath "/%zz": invalid URL escape "%zz")"},
-      {"raw path holding a query", {.path = "/a?", .rawPath = "/a?"},
+      {"raw path holding a query",
+       {.path = "/a?", .rawPath = "/a?"},
        R"(build rawPath "/a?": invalid character "?")"},
-      {"raw path in the wrong place", {.host = "h", .path = "/a", .rawPath = "%2Fa"},
+      {"raw path in the wrong place",
+       {.host = "h", .path = "/a", .rawPath = "%2Fa"},
        R"(build rawPath "%2Fa": path after a scheme, user or host must begin with "/")"},
-      {"query holding a fragment", {.rawQuery = "a#b"},
+      {"query holding a fragment",
+       {.rawQuery = "a#b"},
        R"(build rawQuery "a#b": invalid character "#")"},
-      {"query holding a control byte", {.rawQuery = "a\tb"},
+      {"query holding a control byte",
+       {.rawQuery = "a\tb"},
        R"(build rawQuery "a\tb": urltext: invalid control character in URL)"},
       {"forced empty query that is not empty",
        {.forceQuery = true, .rawQuery = "q"},
@@ -199,23 +237,24 @@ TEST(FromParts, ErrorNamesThePartAndKeepsItsValue) {
 }
 
 // Pieces for each part, chosen to reach every check in both directions.
-constexpr std::string_view kSchemes[] = {"", "", "ftp", "S3", "a+b.c-d", "1a",
-                                         "a b", "\xc3\xa9"};
-constexpr std::string_view kOpaque[] = {"x", ":", "/", "?", "#", " ", "%zz",
-                                        "\x01", "\xff", "a"};
-constexpr std::string_view kUserInfo[] = {"u", ":", "@", "%", " ", "/", "?",
-                                          "#", "\xc3\xa9", "\x01"};
+constexpr std::string_view kSchemes[] = {"",        "",   "ftp", "S3",
+                                         "a+b.c-d", "1a", "a b", "\xc3\xa9"};
+constexpr std::string_view kOpaque[] = {"x", ":",   "/",    "?",    "#",
+                                        " ", "%zz", "\x01", "\xff", "a"};
+constexpr std::string_view kUserInfo[] = {"u", ":", "@", "%",        " ",
+                                          "/", "?", "#", "\xc3\xa9", "\x01"};
 constexpr std::string_view kHost[] = {
-    "h", ":", "80", "[", "]", "%", " ", "::1", "\xc3\xa9", "/", "@", "?", "#",
-    "!", "\x01", "[::1]", "\\", "fe80::1"};
-constexpr std::string_view kPath[] = {"/", "/", "a", ":", "*", "%", " ", "?",
-                                      "#", "\xff", "//", "%2F", "\x01", "~"};
-constexpr std::string_view kRawPath[] = {"/", "a", ":", "*", "%2F", "%2f",
-                                         "%20", "%zz", "!", "%41", " ", "?"};
-constexpr std::string_view kQuery[] = {"q", "=", "?", "#", " ", "\x01", "/",
-                                       "%"};
-constexpr std::string_view kFragment[] = {"f", "#", " ", "\x01", "%", "\xff",
-                                          "?"};
+    "h", ":", "80", "[", "]", "%",    " ",     "::1", "\xc3\xa9",
+    "/", "@", "?",  "#", "!", "\x01", "[::1]", "\\",  "fe80::1"};
+constexpr std::string_view kPath[] = {"/",  "/",   "a",    ":", "*",
+                                      "%",  " ",   "?",    "#", "\xff",
+                                      "//", "%2F", "\x01", "~"};
+constexpr std::string_view kRawPath[] = {"/",   "a",   ":", "*",   "%2F", "%2f",
+                                         "%20", "%zz", "!", "%41", " ",   "?"};
+constexpr std::string_view kQuery[] = {"q", "=",    "?", "#",
+                                       " ", "\x01", "/", "%"};
+constexpr std::string_view kFragment[] = {"f", "#",    " ", "\x01",
+                                          "%", "\xff", "?"};
 
 template <std::size_t N>
 std::string pieces(std::mt19937& rng, const std::string_view (&from)[N],
@@ -266,12 +305,24 @@ GeneratedParts generate(std::mt19937& rng) {
              .rawQuery = g.query,
              .fragment = g.fragment};
   if (hasUser) {
-    g.parts.user = URLUserInfo{g.userName, g.password,
-                               !g.password.empty() || often(rng)};
+    g.parts.user =
+        URLUserInfo{g.userName, g.password, !g.password.empty() || often(rng)};
   }
   return g;
 }
 
+// The path as the record describes its written form: rawPath, or the
+// canonical encoding of path when there is none.
+std::string describedPath(const URLRecord& r) {
+  if (!r.rawPath().empty()) return std::string(r.rawPath());
+  const CodedText canonical = percentEncode(r.path(), Mode::kPath);
+  return std::string(canonical.view());
+}
+
+// What fromParts accepts serialises to text in normal form, and parses back
+// to an equal record wherever serializeURL writes the path as the record
+// describes it (not so for a written path it encodes afresh, "/a b", or a
+// lone "*" it writes unencoded).
 TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
   std::mt19937 rng(20261220);
   int accepted = 0;
@@ -285,30 +336,71 @@ TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
     auto parsed = parseURLText(text);
     ASSERT_TRUE(parsed) << describe(*built) << " -> " << base::quoteText(text)
                         << ": " << parsed.error().text();
-    ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
+    ASSERT_EQ(serializeURL(*parsed), text) << describe(*built);
+    const CodedText written = escapedPath(*built);
+    if (written.view() == describedPath(*built)) {
+      ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
+    }
   }
   // The generator must reach both sides of every check, not just refusals.
   EXPECT_GT(accepted, kRuns / 10);
   EXPECT_LT(accepted, kRuns * 9 / 10);
 }
 
-// Every record that parsing makes, with a raw path that serializeURL keeps,
-// is one fromParts accepts as it is.
+// Every record that parsing makes is one fromParts accepts as it is.
 TEST(FromParts, AcceptsTheFieldsOfParsedRecords) {
   const std::string_view kTexts[] = {
       "FTP://u:p%40@[fe80::1%25en0]:21/a%2Fb?q#f", "urn:a:b?c", "*", "*?",
-      "%2a",   "//@",   "ftp:////x", "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
-      "/%2Fx", "a/b:c", "?q",        "ftp://h:/"};
+      "%2a", "//@", "ftp:////x", "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
+      "/%2Fx", "a/b:c", "?q", "ftp://h:/", "%2A?q", "ftp://h/a b",
+      // Refused once because the decoded path was checked where the
+      // written one decides: "{:" holds a colon that "{%3A" does not, and
+      // "//^Z0000000" looks like an authority that "/%2F^Z0000000" is not.
+      "{%3A", "/%2F^Z0000000"};
   for (std::string_view text : kTexts) {
     auto parsed = parseURLText(text);
     ASSERT_TRUE(parsed) << text;
     const URLRecord& r = *parsed;
-    auto rebuilt = URLRecord::fromParts(
-        {r.scheme(), r.opaque(), r.user(), r.host(), r.path(), r.rawPath(),
-         r.forceQuery(), r.rawQuery(), r.fragment()});
+    auto rebuilt = URLRecord::fromParts(r.parts());
     ASSERT_TRUE(rebuilt) << text << ": " << rebuilt.error().text();
     EXPECT_EQ(describe(*rebuilt), describe(r)) << text;
+    EXPECT_EQ(*rebuilt, r) << text;
   }
+}
+
+// The same over generated texts: parse, take the parts, rebuild, compare.
+// LINKPEEL_PROPERTY_RUNS sets how many texts (a longer local run: 5000000).
+TEST(FromParts, RebuildsEveryParsedRecord) {
+  constexpr std::string_view kTokens[] = {
+      "ftp:", "S3:", "a",        "Z",    "1",    "+",       "-",   ".",
+      "/",    "//",  "///",      ":",    "@",    "?",       "#",   "[",
+      "]",    "{",   "^",        "%25",  "%2F",  "%2f",     "%3A", "%41",
+      "%7e",  "%7B", "%C3%A9",   "%zz",  "%",    " ",       "!",   "*",
+      "'",    "\\",  "\xc3\xa9", "\xff", "\x01", "fe80::1", ":80", "[::1]",
+      "%20",  "~",   ";",        "=",    "&",    "$"};
+  long runs = 200000;
+  if (const char* env = std::getenv("LINKPEEL_PROPERTY_RUNS")) {
+    runs = std::strtol(env, nullptr, 10);
+  }
+  std::mt19937 rng(3600000);
+  std::uniform_int_distribution<std::size_t> count(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
+  long parsedCount = 0;
+  for (long i = 0; i < runs; ++i) {
+    std::string text;
+    for (std::size_t n = count(rng); n > 0; --n) text += kTokens[pick(rng)];
+    auto parsed = parseURLText(text);
+    if (!parsed) continue;
+    ++parsedCount;
+    const URLRecord& r = *parsed;
+    auto rebuilt = URLRecord::fromParts(r.parts());
+    ASSERT_TRUE(rebuilt) << base::quoteText(text) << ": "
+                         << rebuilt.error().text();
+    ASSERT_TRUE(*rebuilt == r) << base::quoteText(text) << "\n"
+                               << describe(*rebuilt) << "\n"
+                               << describe(r);
+  }
+  EXPECT_GT(parsedCount, runs / 20);  // the generator reaches the successes
 }
 
 }  // namespace

@@ -95,10 +95,14 @@ class URLRecord {
   // A record holding copies of the given parts, or the first part that no
   // parsed text could have given, as a URLPartsError whose inner error is
   // one parseURLText would report for it, or one of the kinds only
-  // fromParts reports. What it accepts serialises to a text that
-  // parseURLText reads back to an equal record. The scheme is stored in
-  // lower case, as parsing stores it, and rawPath is stored as parsing would
-  // keep it: empty when it is the canonical encoding of the path.
+  // fromParts reports. The parts of every parsed record are accepted and
+  // give an equal record: fromParts(r.parts()) == r. What it accepts
+  // serialises to text in normal form, which parses to a record that
+  // serialises to the same text. The scheme is stored in lower case, as
+  // parsing stores it, and rawPath as parsing would keep it: empty when it
+  // is the canonical encoding of the path, and where the path stands (after
+  // a scheme, at the start of a reference) is checked on rawPath when one
+  // is given, as the parser checks the written path.
   //
   //   auto built = URLRecord::fromParts({.scheme = "https", .host = "h:8080",
   //                                      .path = "/a b"});
