@@ -3,7 +3,6 @@
 
 #include "linkpeel/dispatch/output.h"
 #include "linkpeel/urltext/parse.h"
-#include "linkpeel/logging/fatal.h"
 
 namespace linkpeel::commands {
 namespace {
@@ -62,10 +61,10 @@ std::string_view trimSpace(std::string_view text) {
   return text;
 }
 
-urltext::URLRecord parseURL(const Context& context) {
+base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context) {
   auto parsed =
       urltext::parseURLText(trimSpace(dispatch::lookupText(context, "url")));
-  if (!parsed.ok()) logging::fatal(parsed.error().text());
+  if (!parsed.ok()) return ActionError{parsed.error().text()};
   return std::move(parsed).value();
 }
 

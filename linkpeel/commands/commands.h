@@ -24,9 +24,9 @@ std::vector<dispatch::OptionDefinition> PathFlags();
 // White space trimmed from both ends: ASCII and the Unicode spaces.
 std::string_view trimSpace(std::string_view text);
 
-// The context's URL, trimmed and parsed. A URL that does not parse ends the
-// process through the fatal log; this never returns an error.
-urltext::URLRecord parseURL(const Context& context);
+// The context's URL, trimmed and parsed, or the parser's error as the
+// action's: its text becomes the fatal record's message.
+base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context);
 
 base::Status<ActionError> Run(const Context& context);       // the whole URL
 base::Status<ActionError> Scheme(const Context& context);    // its scheme
@@ -35,8 +35,8 @@ base::Status<ActionError> Password(const Context& context);  // its password
 base::Status<ActionError> Path(const Context& context);  // its path, or one element
 
 // Writes text and a line feed on standard output in one write, as
-// dispatch::writeOutput does: lost output is an error, which ends the run
-// through the fatal record.
+// dispatch::writeOutput does: lost output is an error, which the entry
+// point reports through the fatal record.
 base::Status<ActionError> printLine(std::string_view text);
 
 }  // namespace linkpeel::commands

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "linkpeel/platform/testing/captured_process.h"
+
 namespace linkpeel::commands {
 namespace {
 
@@ -28,6 +33,30 @@ TEST(TrimSpace, RemovesASCIIAndUnicodeSpaceAtTheEndsOnly) {
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(trimSpace(c.in), c.out) << c.in;
+}
+
+// A URL that does not parse is every action's error, as a value: nothing is
+// written and the process goes on, for the entry point to report.
+TEST(Actions, ReturnTheParseErrorOfTheirURL) {
+  const dispatch::Action kActions[] = {commands::Run, Scheme, User, Password,
+                                       Path};
+  std::vector<dispatch::OptionDefinition> options{urlOption()};
+  for (dispatch::OptionDefinition& flag : PathFlags()) options.push_back(flag);
+  for (dispatch::Action action : kActions) {
+    platform::CapturedProcess process({"linkpeel"}, {{"LINKPEEL_URL", " :x "}});
+    std::string error;
+    const int status = process.run([&] {
+      auto set = dispatch::OptionSet::build(options);
+      const Context context{&set.value(), nullptr, nullptr, nullptr};
+      auto done = action(context);
+      if (!done.ok()) error = done.error().text();
+      return done.ok() ? 0 : 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(error, "parse :x: missing protocol scheme");
+    EXPECT_EQ(process.out(), "");
+    EXPECT_EQ(process.err(), "");
+  }
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ std::vector<dispatch::OptionDefinition> PathFlags() {
 }
 
 base::Status<ActionError> Path(const Context& context) {
-  const urltext::URLRecord url = parseURL(context);
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  const urltext::URLRecord& url = *parsed;
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = url.path();
   if (path.empty()) return base::okStatus();

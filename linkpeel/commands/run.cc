@@ -6,7 +6,9 @@
 namespace linkpeel::commands {
 
 base::Status<ActionError> Run(const Context& context) {
-  const urltext::URLRecord url = parseURL(context);
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  const urltext::URLRecord& url = *parsed;
   std::string text = urltext::serializeURL(url);
   if (text.empty()) return base::okStatus();
   return printLine(text);

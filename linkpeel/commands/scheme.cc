@@ -4,7 +4,9 @@
 namespace linkpeel::commands {
 
 base::Status<ActionError> Scheme(const Context& context) {
-  const urltext::URLRecord url = parseURL(context);
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  const urltext::URLRecord& url = *parsed;
   if (url.scheme().empty()) return base::okStatus();
   return printLine(url.scheme());
 }

@@ -7,8 +7,6 @@
 #include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/help.h"
 #include "linkpeel/dispatch/output.h"
-#include "linkpeel/platform/process.h"
-#include "linkpeel/platform/terminal.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -36,18 +34,20 @@ const Command* findCommand(const App& app, std::string_view word) {
   return nullptr;
 }
 
-Command* findCommand(App& app, std::string_view word) {
-  return const_cast<Command*>(findCommand(std::as_const(app), word));
-}
-
 base::Status<ActionError> helpAction(const Context& context) {
   const App& app = *context.app;
+  const OptionSet* root = context.parent ? context.parent->options : nullptr;
   const auto topics = context.options->positional();
-  if (topics.empty()) return writeOutput(applicationScreen(app));
+  if (topics.empty()) return writeOutput(applicationScreen(app, root));
   const std::string_view topic = topics.front();
-  if (topic.empty()) return writeOutput(commandGroupScreen(app));
+  if (topic.empty()) return writeOutput(commandGroupScreen(app, root));
   if (const Command* command = findCommand(app, topic)) {
-    return writeOutput(commandScreen(app, *command));
+    // The help command asked about itself is the one running, with the
+    // help option it runs with; any other topic has not run.
+    if (command->name == context.command->name) {
+      return writeOutput(commandScreen(app, *context.command, context.options));
+    }
+    return writeOutput(commandScreen(app, *command, nullptr));
   }
   return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
 }
@@ -66,15 +66,6 @@ bool hasHelpOption(const std::vector<OptionDefinition>& options) {
     if (option.hasName("help")) return true;
   }
   return false;
-}
-
-// Start-up additions: the help command, then the help and version options
-// at the root.
-void completeApp(App& app) {
-  if (findCommand(app, "help") == nullptr)
-    app.commands.push_back(helpCommand());
-  if (!hasHelpOption(app.rootOptions)) app.rootOptions.push_back(helpOption());
-  if (!app.version.empty()) app.rootOptions.push_back(versionOption());
 }
 
 // Both names of one option given: "Cannot use two forms of the same flag:
@@ -101,42 +92,43 @@ bool isOn(const OptionSet& set, std::string_view name) {
   return entry != nullptr && entry->value.on;
 }
 
-// An error that carries its own exit status ends the process here; any
-// other goes back to the entry point.
+// An action's error goes back to the entry point as it is.
 base::Status<DispatchError> finish(base::Status<ActionError> outcome) {
   if (outcome.ok()) return base::okStatus();
   const ActionError& error = outcome.error();
-  if (error.exitStatus) {
-    if (!error.message.empty()) {
-      const std::string_view parts[] = {error.message, "\n"};
-      (void)platform::writeText(platform::Stream::kErr, parts);
-    }
-    platform::exit(*error.exitStatus);
-  }
-  return DispatchError{error.message};
+  return DispatchError{error.message, error.exitStatus};
 }
 
-base::Status<DispatchError> commandUsageError(const App& app, const Command& command,
-                                        const UsageError& error) {
+base::Status<DispatchError> commandUsageError(const App& app,
+                                              const Command& command,
+                                              const OptionSet& set,
+                                              const UsageError& error) {
   explain("Incorrect Usage: " + error.message + "\n\n" +
-          commandScreen(app, command));
+          commandScreen(app, command, &set));
   return DispatchError{error.message};
 }
 
-base::Status<DispatchError> runCommand(App& app, Command& command,
-                                 std::span<const std::string_view> words,
-                                 const Context& root) {
+// The command runs with the help option added to its own, in a copy: the
+// application stays as it was given, and a command screen drawn for a
+// command that does not run shows the table's options.
+base::Status<DispatchError> runCommand(const App& app, const Command& called,
+                                       std::span<const std::string_view> words,
+                                       const Context& root) {
+  Command command = called;
   if (!hasHelpOption(command.options)) command.options.push_back(helpOption());
-  auto built = OptionSet::build(command.options);
-  if (!built.ok()) return commandUsageError(app, command, built.error());
-  OptionSet& set = built.value();
+  OptionSet set(command.options);
+  if (auto applied = set.applyEnvironment(); !applied.ok()) {
+    return commandUsageError(app, command, set, applied.error());
+  }
   if (auto parsed = set.parse(words); !parsed.ok()) {
-    return commandUsageError(app, command, parsed.error());
+    return commandUsageError(app, command, set, parsed.error());
   }
   if (auto forms = checkTwoForms(set, command.options); !forms.ok()) {
-    return commandUsageError(app, command, forms.error());
+    return commandUsageError(app, command, set, forms.error());
   }
-  if (isOn(set, "help")) return finish(writeOutput(commandScreen(app, command)));
+  if (isOn(set, "help")) {
+    return finish(writeOutput(commandScreen(app, command, &set)));
+  }
   const Context context{&set, &command, &root, &app};
   return finish(command.action(context));
 }
@@ -159,8 +151,16 @@ std::string_view programNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-base::Status<DispatchError> run(App& app, std::span<const std::string_view> words) {
-  completeApp(app);
+App completeApp(App app) {
+  if (findCommand(app, "help") == nullptr)
+    app.commands.push_back(helpCommand());
+  if (!hasHelpOption(app.rootOptions)) app.rootOptions.push_back(helpOption());
+  if (!app.version.empty()) app.rootOptions.push_back(versionOption());
+  return app;
+}
+
+base::Status<DispatchError> run(const App& app,
+                                std::span<const std::string_view> words) {
   auto built = OptionSet::build(app.rootOptions);
   if (!built.ok()) return DispatchError{built.error().message};
   OptionSet& root = built.value();
@@ -168,21 +168,23 @@ base::Status<DispatchError> run(App& app, std::span<const std::string_view> word
   const auto parsed = root.parse(words.empty() ? words : words.subspan(1));
   // Both forms of one option are reported even over a parsing error.
   if (auto forms = checkTwoForms(root, app.rootOptions); !forms.ok()) {
-    explain(forms.error().message + "\n" + applicationScreen(app));
+    explain(forms.error().message + "\n" + applicationScreen(app, &root));
     return DispatchError{forms.error().message};
   }
   if (!parsed.ok()) {
     explain("Incorrect Usage. " + parsed.error().message + "\n\n" +
-            applicationScreen(app));
+            applicationScreen(app, &root));
     return DispatchError{parsed.error().message};
   }
-  if (isOn(root, "help")) return finish(writeOutput(applicationScreen(app)));
+  if (isOn(root, "help")) {
+    return finish(writeOutput(applicationScreen(app, &root)));
+  }
   if (isOn(root, "version")) return finish(writeOutput(versionLine(app)));
 
   const Context context{&root, nullptr, nullptr, &app};
   const auto positional = root.positional();
   if (!positional.empty()) {
-    if (Command* command = findCommand(app, positional.front())) {
+    if (const Command* command = findCommand(app, positional.front())) {
       return runCommand(app, *command, positional.subspan(1), context);
     }
   }

@@ -3,9 +3,9 @@
 // actions and the contexts actions receive. Options and option sets are in
 // option_set.h.
 //
-//   App app{.name = "linkpeel", .usage = "...", .version = "0.1.0", ...};
+//   const App app = dispatch::completeApp({.name = "linkpeel", ...});
 //   if (auto done = dispatch::run(app, words); !done.ok())
-//     logging::fatal(done.error().text());
+//     return report(done.error());  // the entry point writes and exits
 #ifndef LINKPEEL_DISPATCH_DISPATCH_H_
 #define LINKPEEL_DISPATCH_DISPATCH_H_
 
@@ -16,23 +16,26 @@
 #include <string_view>
 #include <vector>
 
-#include "linkpeel/dispatch/option_set.h"
 #include "linkpeel/base/result.h"
+#include "linkpeel/dispatch/option_set.h"
 
 namespace linkpeel::dispatch {
 
-
-// What an action can fail with. An error that carries an exit status ends
-// the process with that status after its text is written on standard error.
+// What an action can fail with. An error that carries an exit status asks
+// for its text alone on standard error and that status, instead of the
+// fatal record and status 1.
 struct ActionError {
   std::string message;
   std::optional<int> exitStatus = {};
   const std::string& text() const { return message; }
 };
 
-// What the dispatcher returns to the entry point on failure.
+// What the dispatcher returns to the entry point on failure, which reports
+// it: the text alone and exitStatus when it carries one, else the fatal
+// record.
 struct DispatchError {
   std::string message;
+  std::optional<int> exitStatus = {};
   const std::string& text() const { return message; }
 };
 
@@ -75,8 +78,16 @@ struct App {
 // path, "." for an empty one and "/" for one made of slashes.
 std::string_view programNameOf(std::string_view programPath);
 
-// Runs the command line (program path first) against the application.
-base::Status<DispatchError> run(App& app, std::span<const std::string_view> words);
+// The application as the dispatcher runs it: app with the help command and
+// the root's help option, each unless app has it already, and the root's
+// version option when app has a version. Built once, before run.
+App completeApp(App app);
+
+// Runs the command line (program path first) against an application that
+// completeApp made. Writes screens and usage explanations on standard
+// output; every failure, an action's included, comes back as the error.
+base::Status<DispatchError> run(const App& app,
+                                std::span<const std::string_view> words);
 
 }  // namespace linkpeel::dispatch
 

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ App testApp() {
 struct Outcome {
   int status;
   std::string out, err, error;
+  std::optional<int> errorStatus;  // the status the error asks for
 };
 
 struct Streams {
@@ -56,11 +59,12 @@ Outcome dispatch(std::vector<std::string> words, Streams streams = {}) {
   process.setTerminal(platform::Stream::kErr, streams.errTerminal);
   Outcome outcome{};
   outcome.status = process.run([&] {
-    App app = testApp();
+    const App app = completeApp(testApp());
     std::vector<std::string_view> views(words.begin(), words.end());
     auto done = run(app, views);
     if (!done.ok()) {
       outcome.error = done.error().text();
+      outcome.errorStatus = done.error().exitStatus;
       return 1;
     }
     return 0;
@@ -115,10 +119,14 @@ TEST(Run, HelpCommandTopics) {
                                    " prog command [command options]"));
   EXPECT_TRUE(dispatch({"prog", "help", "g", "extra"})
                   .out.starts_with("NAME:\n   prog go - goes\n"));
+  // The dispatcher writes nothing and ends nothing: the error carries its
+  // status up to the entry point.
   const Outcome missing = dispatch({"prog", "help", "nosuch\x01"});
-  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.error, "No help topic for 'nosuch\x01'");
+  EXPECT_EQ(missing.errorStatus, 3);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "No help topic for 'nosuch\x01'\n");
+  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(dispatch({"prog", "--nosuch"}).errorStatus, std::nullopt);
 }
 
 TEST(Run, CommandScreenAfterTheCommandRanShowsTheHelpOption) {
@@ -129,6 +137,34 @@ TEST(Run, CommandScreenAfterTheCommandRanShowsTheHelpOption) {
             "   --help, -h    show help (default: false)\n   \n");
   const std::string viaTopic = dispatch({"prog", "help", "go"}).out;
   EXPECT_EQ(viaTopic.find("--help"), std::string::npos) << viaTopic;
+}
+
+// One application runs many command lines unchanged: what one run's
+// environment gave an option is shown on that run's screens only, and the
+// help option a running command gets is not left on the application.
+TEST(Run, LeavesTheApplicationAsItWas) {
+  constexpr std::string_view kNameVariable[] = {"TOOL_NAME"};
+  App table = testApp();
+  table.commands[0].options[0].environmentVariables = kNameVariable;
+  const App app = completeApp(table);
+  const auto screen = [&](std::vector<std::string> words,
+                          std::map<std::string, std::string> env) {
+    platform::CapturedProcess process(words, std::move(env));
+    process.run([&] {
+      std::vector<std::string_view> views(words.begin(), words.end());
+      return run(app, views).ok() ? 0 : 1;
+    });
+    return process.out();
+  };
+  const std::string ran =
+      screen({"prog", "go", "--help"}, {{"TOOL_NAME", "from env"}});
+  EXPECT_NE(ran.find("a name (default: \"from env\")"), std::string::npos)
+      << ran;
+  EXPECT_NE(ran.find("--help, -h"), std::string::npos) << ran;
+  const std::string topic = screen({"prog", "help", "go"}, {});
+  EXPECT_EQ(topic.find("default: \"from env\""), std::string::npos) << topic;
+  EXPECT_EQ(topic.find("--help"), std::string::npos) << topic;
+  EXPECT_EQ(app.commands[0].options.size(), 1u);
 }
 
 // A run that would succeed but lost its output fails, so that a script does
@@ -164,13 +200,9 @@ TEST(Run, ControlsReachATerminalAsEscapes) {
       "Incorrect Usage. bad flag syntax: ---\\x01\n\nNAME:\n"))
       << usage.out;
   EXPECT_EQ(usage.error, "bad flag syntax: ---\x01");  // for the record
-  const Outcome topic =
-      dispatch({"prog", "help", "\x1b]0;title\a"}, {.errTerminal = true});
-  EXPECT_EQ(topic.err, "No help topic for '\\x1b]0;title\\a'\n");
   // Not on a terminal: every byte as it is.
   EXPECT_TRUE(dispatch({"prog", "---\x01"})
                   .out.starts_with("Incorrect Usage. bad flag syntax: ---\x01\n"));
-  EXPECT_EQ(dispatch({"prog", "help", "\r"}).err, "No help topic for '\r'\n");
 }
 
 }  // namespace

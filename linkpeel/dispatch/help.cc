@@ -23,14 +23,8 @@ std::string_view trimASCIISpace(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The default a screen shows: the environment's value from the last option
-// set built from this definition, else the built-in one.
-OptionValue shownDefault(const OptionDefinition& option) {
-  return option.fromEnvironment.value_or(option.defaultValue);
-}
-
-void appendDefaultPart(std::string& out, const OptionDefinition& option) {
-  const OptionValue shown = shownDefault(option);
+void appendDefaultPart(std::string& out, const OptionDefinition& option,
+                       const OptionValue& shown) {
   switch (option.kind) {
     case OptionKind::kSwitch:
       out += shown.on ? " (default: true)" : " (default: false)";
@@ -78,9 +72,12 @@ void appendCommandRows(std::string& out, const App& app) {
 }
 
 void appendOptionRows(std::string& out,
-                      const std::vector<OptionDefinition>& options) {
+                      const std::vector<OptionDefinition>& options,
+                      const OptionSet* values) {
   for (const OptionDefinition& option : options) {
-    out.append(kIndent).append(optionLine(option)).append("\n");
+    const OptionValue shown =
+        values ? values->shownDefault(option) : option.defaultValue;
+    out.append(kIndent).append(optionLine(option, shown)).append("\n");
   }
 }
 
@@ -92,7 +89,8 @@ std::string fullName(const App& app, const Command& command) {
 
 }  // namespace
 
-std::string optionLine(const OptionDefinition& option) {
+std::string optionLine(const OptionDefinition& option,
+                       const OptionValue& shownDefault) {
   Usage usage = splitPlaceholder(option.usage);
   if (usage.placeholder.empty() && option.kind != OptionKind::kSwitch) {
     usage.placeholder = "value";
@@ -108,7 +106,7 @@ std::string optionLine(const OptionDefinition& option) {
     if (!usage.placeholder.empty()) line.append(" ").append(usage.placeholder);
   }
   std::string description = usage.text;
-  appendDefaultPart(description, option);
+  appendDefaultPart(description, option, shownDefault);
   line.append("\t").append(trimASCIISpace(description));
   if (!option.environmentVariables.empty()) {
     line += " [";
@@ -123,7 +121,7 @@ std::string optionLine(const OptionDefinition& option) {
   return line;
 }
 
-std::string applicationScreen(const App& app) {
+std::string applicationScreen(const App& app, const OptionSet* root) {
   std::string text = "NAME:\n";
   text.append(kIndent).append(app.name);
   if (!app.usage.empty()) text.append(" - ").append(app.usage);
@@ -143,12 +141,13 @@ std::string applicationScreen(const App& app) {
   }
   if (!app.rootOptions.empty()) {
     text.append("\nGLOBAL OPTIONS:\n");
-    appendOptionRows(text, app.rootOptions);
+    appendOptionRows(text, app.rootOptions, root);
   }
   return alignColumns(text);
 }
 
-std::string commandScreen(const App& app, const Command& command) {
+std::string commandScreen(const App& app, const Command& command,
+                          const OptionSet* options) {
   const std::string name = fullName(app, command);
   std::string text = "NAME:\n";
   text.append(kIndent).append(name).append(" - ").append(command.usage);
@@ -160,13 +159,13 @@ std::string commandScreen(const App& app, const Command& command) {
       .append("\n");
   if (!command.options.empty()) {
     text.append("\nOPTIONS:\n");
-    appendOptionRows(text, command.options);
+    appendOptionRows(text, command.options, options);
   }
   text.append(kIndent).append("\n");
   return alignColumns(text);
 }
 
-std::string commandGroupScreen(const App& app) {
+std::string commandGroupScreen(const App& app, const OptionSet* root) {
   std::string text = "NAME:\n";
   text.append(kIndent).append(app.programName).append(" - ").append(app.usage);
   text.append("\n\nUSAGE:\n").append(kIndent).append(app.programName);
@@ -174,7 +173,7 @@ std::string commandGroupScreen(const App& app) {
   text.append("\nCOMMANDS:\n");
   appendCommandRows(text, app);
   text.append("\nOPTIONS:\n");
-  appendOptionRows(text, app.rootOptions);
+  appendOptionRows(text, app.rootOptions, root);
   text.append(kIndent).append("\n");
   return alignColumns(text);
 }

@@ -29,15 +29,14 @@ std::optional<bool> parseBoolean(std::string_view text) {
 }
 
 // Applies the first of an option's environment variables that exists.
-base::Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
-  OptionDefinition& definition = *entry.definition;
-  definition.fromEnvironment.reset();
+base::Status<UsageError> applyEnvironmentTo(OptionSet::Entry& entry) {
+  const OptionDefinition& definition = *entry.definition;
   for (std::string_view variable : definition.environmentVariables) {
     const auto value = platform::current().environment(variable);
     if (!value) continue;
     if (definition.kind == OptionKind::kText) {
       entry.value.text = *value;
-      definition.fromEnvironment = entry.value;
+      entry.fromEnvironment = entry.value;
     } else if (definition.kind == OptionKind::kInteger && !value->empty()) {
       auto number = parseInteger(*value);
       if (!number.ok()) {
@@ -48,7 +47,7 @@ base::Status<UsageError> applyEnvironment(OptionSet::Entry& entry) {
                           ": " + std::string(number.error().syntaxReason()));
       }
       entry.value.integer = number.value();
-      definition.fromEnvironment = entry.value;
+      entry.fromEnvironment = entry.value;
     }
     break;
   }
@@ -61,17 +60,36 @@ bool OptionDefinition::hasName(std::string_view wanted) const {
   return std::find(names.begin(), names.end(), wanted) != names.end();
 }
 
+OptionSet::OptionSet(const std::vector<OptionDefinition>& definitions) {
+  entries_.reserve(definitions.size());
+  for (const OptionDefinition& definition : definitions) {
+    entries_.push_back({&definition, definition.defaultValue});
+  }
+}
+
+base::Status<UsageError> OptionSet::applyEnvironment() {
+  for (Entry& entry : entries_) {
+    if (auto applied = applyEnvironmentTo(entry); !applied.ok()) return applied;
+  }
+  return base::okStatus();
+}
+
 base::Result<OptionSet, UsageError> OptionSet::build(
-    std::vector<OptionDefinition>& definitions) {
-  OptionSet set;
-  set.entries_.reserve(definitions.size());
-  for (OptionDefinition& definition : definitions) {
-    set.entries_.push_back({&definition, definition.defaultValue});
-    if (auto applied = applyEnvironment(set.entries_.back()); !applied.ok()) {
-      return std::move(applied).error();
-    }
+    const std::vector<OptionDefinition>& definitions) {
+  OptionSet set(definitions);
+  if (auto applied = set.applyEnvironment(); !applied.ok()) {
+    return std::move(applied).error();
   }
   return set;
+}
+
+OptionValue OptionSet::shownDefault(const OptionDefinition& definition) const {
+  for (const Entry& entry : entries_) {
+    if (entry.definition == &definition && entry.fromEnvironment) {
+      return *entry.fromEnvironment;
+    }
+  }
+  return definition.defaultValue;
 }
 
 OptionSet::Entry* OptionSet::findEntry(std::string_view name) {

@@ -2,10 +2,9 @@
 // Options: their definitions, the values one level of the command line gives
 // them (an option set), and the lookup of a value through the levels.
 //
-//   auto built = OptionSet::build(command.options);  // environment values
-//   if (!built.ok()) return built.error();
-//   OptionSet& set = built.value();
-//   auto parsed = set.parse(words);  // this level's words
+//   OptionSet set(command.options);             // the built-in defaults
+//   if (auto env = set.applyEnvironment(); !env.ok()) return env.error();
+//   auto parsed = set.parse(words);             // this level's words
 #ifndef LINKPEEL_DISPATCH_OPTION_SET_H_
 #define LINKPEEL_DISPATCH_OPTION_SET_H_
 
@@ -37,9 +36,6 @@ struct OptionDefinition {
   std::string_view usage;
   OptionValue defaultValue = {};
   std::span<const std::string_view> environmentVariables = {};
-  // What the environment gave the last option set built from this
-  // definition, if anything: the default the help screens show.
-  std::optional<OptionValue> fromEnvironment = {};
 
   std::string_view name() const { return names.front(); }
   bool hasName(std::string_view name) const;
@@ -51,19 +47,30 @@ struct UsageError {
   const std::string& text() const { return message; }
 };
 
-// The values of one level's options: built from their definitions (with the
-// environment's values), then filled from the words of the command line.
+// The values of one level's options: their definitions' defaults, then the
+// environment's values, then the words of the command line. The set points
+// into definitions, which must outlive it and stay where they are.
 class OptionSet {
  public:
   struct Entry {
-    OptionDefinition* definition;
+    const OptionDefinition* definition;
     OptionValue value;
+    // What the environment gave this option, if anything: the default the
+    // help screens show for the set's level.
+    std::optional<OptionValue> fromEnvironment = {};
   };
 
-  // Fails only when an integer option's environment variable holds text
-  // that is not an integer.
+  // Every option at its built-in default.
+  explicit OptionSet(const std::vector<OptionDefinition>& definitions);
+
+  // Applies, option by option in order, the first of its environment
+  // variables that exists. Fails only when an integer option's variable
+  // holds text that is not an integer; the values applied before it stay.
+  base::Status<UsageError> applyEnvironment();
+
+  // A set with the environment's values applied, or the failure of that.
   static base::Result<OptionSet, UsageError> build(
-      std::vector<OptionDefinition>& definitions);
+      const std::vector<OptionDefinition>& definitions);
 
   // Parses option words up to the first positional argument. On failure the
   // options read so far stay recorded.
@@ -71,6 +78,9 @@ class OptionSet {
 
   // The entry defining name (under any of its names), or null.
   const Entry* find(std::string_view name) const;
+  // The default a help screen shows for definition: what the environment
+  // gave it in this set, else its built-in default.
+  OptionValue shownDefault(const OptionDefinition& definition) const;
   // Whether name, as written, occurred on the command line.
   bool occurred(std::string_view name) const;
   // The word at which parsing stopped, and every word after it.

@@ -39,7 +39,7 @@ std::string formatRecord(std::string_view message) {
 
 // The tool has one thread and writes at most one record, so nothing needs
 // to keep records from interleaving.
-void fatal(std::string_view message) {
+void writeFatalRecord(std::string_view message) {
   const std::string record = formatRecord(message);
   if (const int error = platform::write(platform::Stream::kErr, record)) {
     const std::string complaint =
@@ -47,7 +47,6 @@ void fatal(std::string_view message) {
         "\n";
     (void)platform::write(platform::Stream::kErr, complaint);
   }
-  platform::exit(1);
 }
 
 }  // namespace linkpeel::logging

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The fatal log operation: one record on standard error, then the end of the
-// process with status 1.
+// The fatal log operation: one record on standard error, for the error that
+// ends the run. The entry point, the one place that reports a failure,
+// writes it and then ends the process with status 1.
 //
-//   if (!parsed.ok()) logging::fatal(parsed.error().text());
+//   logging::writeFatalRecord(done.error().text());
+//   return 1;
 //
 // On a terminal the record is coloured and counts seconds since start;
 // otherwise it is a plain key=value line with the local time.
@@ -13,10 +15,9 @@
 
 namespace linkpeel::logging {
 
-// Writes the record for message and exits with status 1; never returns. If
-// the record cannot be written, says so once on standard error and still
-// exits with status 1.
-[[noreturn]] void fatal(std::string_view message);
+// Writes the record for message. If the record cannot be written, says so
+// once on standard error; the run fails with status 1 either way.
+void writeFatalRecord(std::string_view message);
 
 }  // namespace linkpeel::logging
 

@@ -180,8 +180,10 @@ $internal"
 check_shared urltext '^$'
 check_shared base '^linkpeel::base::internal::failResultAccess('
 if command -v c++filt >/dev/null; then
-  nm -D --defined-only "$shared_prefix/$LIBDIR/liblinkpeel_urltext.so.$VERSION" | awk '{print $3}' |
-    c++filt | grep -q '^linkpeel::urltext::parseURLText(' || fail "parseURLText is not exported"
+  # Read whole first: grep -q stopping early would fail the pipeline.
+  exported=$(nm -D --defined-only "$shared_prefix/$LIBDIR/liblinkpeel_urltext.so.$VERSION" |
+             awk '{print $3}' | c++filt)
+  grep -q '^linkpeel::urltext::parseURLText(' <<<"$exported" || fail "parseURLText is not exported"
 fi
 soname=liblinkpeel_urltext.so.$major.$minor
 use_package "$shared_prefix" shared

@@ -4,6 +4,7 @@
 #include "linkpeel/commands/commands.h"
 #include "linkpeel/logging/fatal.h"
 #include "linkpeel/platform/process.h"
+#include "linkpeel/platform/terminal.h"
 
 namespace linkpeel::cmd {
 namespace {
@@ -14,12 +15,29 @@ constexpr std::string_view kUserAliases[] = {"u"};
 constexpr std::string_view kPasswordAliases[] = {"p"};
 constexpr std::string_view kPathAliases[] = {"pt"};
 
+// The status of a run that ends with the fatal record.
+constexpr int kFatalStatus = 1;
+
 std::vector<dispatch::OptionDefinition> pathOptions() {
   std::vector<dispatch::OptionDefinition> options{commands::urlOption()};
   for (dispatch::OptionDefinition& flag : commands::PathFlags()) {
     options.push_back(std::move(flag));
   }
   return options;
+}
+
+// An error with a status of its own is its text alone, as a person at a
+// terminal reads it; any other is the fatal record.
+int report(const dispatch::DispatchError& error) {
+  if (error.exitStatus) {
+    if (!error.message.empty()) {
+      const std::string_view parts[] = {error.message, "\n"};
+      (void)platform::writeText(platform::Stream::kErr, parts);
+    }
+    return *error.exitStatus;
+  }
+  logging::writeFatalRecord(error.text());
+  return kFatalStatus;
 }
 
 }  // namespace
@@ -66,12 +84,11 @@ int runMain() {
   const auto arguments = platform::current().arguments();
   std::vector<std::string_view> words(arguments.begin(), arguments.end());
   // Started without even a program path, the tool still has a name to show.
-  dispatch::App app = makeApp(words.empty() ? "linkpeel" : words.front());
+  const dispatch::App app =
+      dispatch::completeApp(makeApp(words.empty() ? "linkpeel" : words.front()));
   if (words.empty()) words.push_back("linkpeel");
-  if (auto done = dispatch::run(app, words); !done.ok()) {
-    logging::fatal(done.error().text());
-  }
-  return 0;
+  const auto done = dispatch::run(app, words);
+  return done.ok() ? 0 : report(done.error());
 }
 
 }  // namespace linkpeel::cmd

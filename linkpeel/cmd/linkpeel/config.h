@@ -16,8 +16,10 @@ std::vector<dispatch::Command> configCommands();
 // The application description for a program started as programPath.
 dispatch::App makeApp(std::string_view programPath);
 
-// The whole program on the current process: dispatch its command line, and
-// end through the fatal log when that fails. Returns the exit status.
+// The whole program on the current process: dispatches its command line
+// and reports a failure, the one place that does. Returns the exit status:
+// 0; the status an error carries (3, a help topic that names no command),
+// after its text alone on standard error; or 1 after the fatal record.
 int runMain();
 
 }  // namespace linkpeel::cmd
