@@ -99,6 +99,22 @@ std::string_view URLRecord::hostname() const& {
   return internal::layoutOfHost(host()).name;
 }
 
+Result<std::optional<std::uint16_t>, URLInnerError> URLRecord::portNumber()
+    const {
+  const std::string_view digits = port();
+  if (digits.empty()) return std::optional<std::uint16_t>();
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    // Past the range, stop before the value could overflow.
+    if (value > 65535) {
+      return URLInnerError{URLErrorKind::kBadPort,
+                           std::string(internal::layoutOfHost(host()).port)};
+    }
+  }
+  return std::optional<std::uint16_t>(static_cast<std::uint16_t>(value));
+}
+
 std::string_view URLRecord::port() const& {
   std::string_view port = internal::layoutOfHost(host()).port;
   if (!port.empty() && port[0] == ':') port.remove_prefix(1);

@@ -28,6 +28,7 @@
 #define LINKPEEL_URLTEXT_URL_RECORD_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -138,6 +139,16 @@ class URLRecord {
   // empty one ("h:"). Only the digits are checked, not their value.
   LINKPEEL_URLTEXT_API std::string_view port()
       const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
+  // The port as a number: none when port() is empty, the number when its
+  // digits give one up to 65535 (leading zeros allowed: "h:0080" is 80),
+  // and otherwise a bad-port error naming the port text (":99999"), which
+  // the parser accepted because it checks only that a port is digits.
+  //
+  //   auto port = url.portNumber();
+  //   if (!port) return fail(port.error().text());  // invalid port ...
+  //   std::uint16_t p = port->value_or(defaultPortOf(url.scheme()));
+  LINKPEEL_URLTEXT_API Result<std::optional<std::uint16_t>, URLInnerError>
+  portNumber() const;
   // Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return field(fields_.path);

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // What a record promises beyond parsing: the empty record, copies and moves,
 // and the host divided into its name and port.
-#include "linkpeel/urltext/parse.h"
-#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -41,7 +44,9 @@ void expectEmpty(const URLRecord& r, std::string_view name) {
 // behind would read past the emptied buffer (ASan reports that).
 constexpr std::string_view kFull = "ftp://u:p@[::1]:21/a%2Fb?q=1#f";
 
-TEST(URLRecord, DefaultIsTheEmptyRecord) { expectEmpty(URLRecord(), "default"); }
+TEST(URLRecord, DefaultIsTheEmptyRecord) {
+  expectEmpty(URLRecord(), "default");
+}
 
 TEST(URLRecord, MovedFromIsTheEmptyRecordAndStaysUsable) {
   const std::string longPath = "ftp://h/" + std::string(1000, 'x');
@@ -104,6 +109,39 @@ TEST(URLRecord, HostnameAndPort) {
     EXPECT_EQ(r.host(), c.host) << c.in;
     EXPECT_EQ(r.hostname(), c.hostname) << c.in;
     EXPECT_EQ(r.port(), c.port) << c.in;
+  }
+}
+
+TEST(URLRecord, PortNumber) {
+  const struct {
+    std::string_view in;
+    std::optional<std::uint16_t> number;
+  } kNumbers[] = {
+      {"ftp://h/", std::nullopt},    {"ftp://h:/", std::nullopt},
+      {"urn:a:1", std::nullopt},     {"ftp://h:0/", 0},
+      {"ftp://h:21/", 21},           {"ftp://h:0080/", 80},
+      {"ftp://[::1]:65535/", 65535}, {"ftp://h:000000000000065535/", 65535},
+  };
+  for (const auto& c : kNumbers) {
+    const URLRecord r = parsed(c.in);
+    const auto n = r.portNumber();
+    ASSERT_TRUE(n.ok()) << c.in << ": " << n.error().text();
+    EXPECT_EQ(*n, c.number) << c.in;
+  }
+  const struct {
+    std::string_view in, text;
+  } kTooLarge[] = {
+      {"ftp://h:65536/", R"(invalid port ":65536" after host)"},
+      {"ftp://u@h:99999/", R"(invalid port ":99999" after host)"},
+      {"ftp://[::1]:99999999999999999999999/",
+       R"(invalid port ":99999999999999999999999" after host)"},
+  };
+  for (const auto& c : kTooLarge) {
+    const URLRecord r = parsed(c.in);
+    const auto n = r.portNumber();
+    ASSERT_FALSE(n.ok()) << c.in;
+    EXPECT_EQ(n.error().kind, URLErrorKind::kBadPort) << c.in;
+    EXPECT_EQ(n.error().text(), c.text) << c.in;
   }
 }
 
