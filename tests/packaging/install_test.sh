@@ -166,7 +166,9 @@ check_shared() {  # check_shared NAME INTERNAL_ALLOWED
     # Weak symbols are the standard library's templates instantiated here.
     exported=$(nm -D --defined-only "$library" | awk '$2 !~ /^[WVu]$/ {print $3}' | c++filt |
                grep -v '^_init$\|^_fini$' | sort -u)
+    # The library's own std::hash specialisations are its interface too.
     stray=$(grep -v "^linkpeel::$name::" <<<"$exported" |
+            grep -v "^std::hash<linkpeel::$name::" |
             grep -v "^\(typeinfo\|vtable\) for linkpeel::$name::" || true)
     [[ -z $stray ]] || fail "liblinkpeel_$name exports more than its interface:
 $stray"
