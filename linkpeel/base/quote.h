@@ -12,6 +12,10 @@
 #ifndef LINKPEEL_BASE_QUOTE_H_
 #define LINKPEEL_BASE_QUOTE_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 #include <string>
 #include <string_view>
 
@@ -31,5 +35,7 @@ LINKPEEL_BASE_API void appendQuoted(std::string& out,
 LINKPEEL_BASE_API bool isPrintable(char32_t codePoint);
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_QUOTE_H_

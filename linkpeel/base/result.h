@@ -36,6 +36,10 @@
 #ifndef LINKPEEL_BASE_RESULT_H_
 #define LINKPEEL_BASE_RESULT_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 #include <concepts>
 #include <functional>
 #include <string>
@@ -281,5 +285,7 @@ using Status = Result<std::monostate, E>;
 inline constexpr std::monostate okStatus() { return {}; }
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_RESULT_H_

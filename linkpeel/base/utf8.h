@@ -13,6 +13,10 @@
 #ifndef LINKPEEL_BASE_UTF8_H_
 #define LINKPEEL_BASE_UTF8_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <string_view>
 
@@ -34,5 +38,7 @@ LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_UTF8_H_

@@ -19,6 +19,10 @@
 #ifndef LINKPEEL_URLTEXT_PERCENT_H_
 #define LINKPEEL_URLTEXT_PERCENT_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <concepts>
 #include <cstddef>
 #include <string>
@@ -102,5 +106,7 @@ template <class S>
 Result<CodedText, URLInnerError> percentDecode(S&& text, Mode mode) = delete;
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_PERCENT_H_

@@ -26,6 +26,10 @@
 #ifndef LINKPEEL_URLTEXT_QUERY_H_
 #define LINKPEEL_URLTEXT_QUERY_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <initializer_list>
 #include <iosfwd>
@@ -180,5 +184,7 @@ LINKPEEL_URLTEXT_API void appendQueryPair(std::string& out,
                                           std::string_view value);
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_QUERY_H_

@@ -21,6 +21,10 @@
 #ifndef LINKPEEL_URLTEXT_RESOLVE_H_
 #define LINKPEEL_URLTEXT_RESOLVE_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -68,5 +72,7 @@ LINKPEEL_URLTEXT_API Result<URLRecord, URLResolveError> resolve(
 LINKPEEL_URLTEXT_API std::string removeDotSegments(std::string_view path);
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_RESOLVE_H_

@@ -16,6 +16,10 @@
 #ifndef LINKPEEL_URLTEXT_SEGMENTS_H_
 #define LINKPEEL_URLTEXT_SEGMENTS_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <concepts>
 #include <cstddef>
 #include <iterator>
@@ -108,5 +112,7 @@ inline PathSegments pathSegments(
 PathSegments pathSegments(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_SEGMENTS_H_

@@ -7,6 +7,10 @@
 #ifndef LINKPEEL_URLTEXT_SERIALIZE_H_
 #define LINKPEEL_URLTEXT_SERIALIZE_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <string>
 
 #include "linkpeel/urltext/internal/attributes.h"
@@ -31,5 +35,7 @@ escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
 CodedText escapedPath(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_SERIALIZE_H_

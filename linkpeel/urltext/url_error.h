@@ -14,6 +14,10 @@
 #ifndef LINKPEEL_URLTEXT_URL_ERROR_H_
 #define LINKPEEL_URLTEXT_URL_ERROR_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -65,5 +69,7 @@ LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLPartsError& error);
 
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_URL_ERROR_H_

@@ -27,6 +27,10 @@
 #ifndef LINKPEEL_URLTEXT_URL_RECORD_H_
 #define LINKPEEL_URLTEXT_URL_RECORD_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -243,5 +247,7 @@ struct std::hash<linkpeel::urltext::URLRecord> {
   LINKPEEL_URLTEXT_API std::size_t operator()(
       const linkpeel::urltext::URLRecord& record) const noexcept;
 };
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_URL_RECORD_H_

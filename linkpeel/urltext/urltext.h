@@ -28,6 +28,10 @@
 #ifndef LINKPEEL_URLTEXT_URLTEXT_H_
 #define LINKPEEL_URLTEXT_URLTEXT_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
 #include "linkpeel/base/quote.h"
 #include "linkpeel/base/result.h"
 #include "linkpeel/base/utf8.h"
@@ -46,5 +50,7 @@ using base::decodeUTF8;
 using base::isPrintable;
 using base::quoteText;
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_URLTEXT_H_

@@ -125,8 +125,9 @@ if command -v pkg-config >/dev/null; then
   [[ $(pkg-config --modversion linkpeel-urltext) == "$VERSION" ]] || fail "pkg-config --modversion"
   [[ $(pkg-config --variable=prefix linkpeel-urltext) == "$prefix" ]] ||
     fail "the pkg-config file names the prefix $(pkg-config --variable=prefix linkpeel-urltext), not $prefix"
+  # No -std: the Cflags carry -std=c++20, so g++ 12 (C++17 by default) builds it.
   # shellcheck disable=SC2046,SC2086
-  "$CXX" $CXXFLAGS -std=c++20 "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
+  "$CXX" $CXXFLAGS "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
     $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config"
   [[ $("$work/pc-consumer" "${urls[@]}") == "$expected" ]] || fail "the pkg-config consumer's output"
 else
