@@ -37,7 +37,7 @@ void checkRecord(std::string_view input, const URLRecord& url) {
   if (!url.rawPath().empty()) {
     const auto decoded =
         linkpeel::urltext::percentDecode(url.rawPath(), Mode::kPath);
-    FUZZ_CHECK(decoded.ok() && decoded.value().view() == url.path(),
+    FUZZ_CHECK(decoded.ok() && decoded.value() == url.path(),
                "a written path decodes to the path", {"input", input},
                {"rawPath", url.rawPath()}, {"path", url.path()});
   }

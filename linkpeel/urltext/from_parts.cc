@@ -191,8 +191,7 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
     // encoding of the path. A written path that serializeURL does not write
     // back (one holding a space, say) is kept too, as parsing keeps it, so
     // that the parts of any parsed record rebuild that record.
-    const CodedText canonical = percentEncode(parts.path, Mode::kPath);
-    if (canonical.view() == rawPath) rawPath = {};
+    if (percentEncode(parts.path, Mode::kPath) == rawPath) rawPath = {};
   }
   // Text that is "*" alone is read as the path "*" with no written form.
   const bool aloneInText = parts.scheme.empty() && !hasAuthorityPart &&

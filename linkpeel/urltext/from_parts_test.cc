@@ -291,7 +291,7 @@ GeneratedParts generate(std::mt19937& rng) {
     if (often(rng)) {
       g.path.clear();
       auto decoded = percentDecode(g.rawPath, Mode::kPath);
-      if (decoded) g.path = std::string(decoded->view());
+      if (decoded) g.path = *decoded;
     }
   }
   if (often(rng)) g.query = pieces(rng, kQuery, 3);
@@ -315,8 +315,7 @@ GeneratedParts generate(std::mt19937& rng) {
 // canonical encoding of path when there is none.
 std::string describedPath(const URLRecord& r) {
   if (!r.rawPath().empty()) return std::string(r.rawPath());
-  const CodedText canonical = percentEncode(r.path(), Mode::kPath);
-  return std::string(canonical.view());
+  return percentEncode(r.path(), Mode::kPath);
 }
 
 // What fromParts accepts serialises to text in normal form, and parses back

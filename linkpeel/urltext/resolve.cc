@@ -150,7 +150,7 @@ Result<URLRecord, URLResolveError> resolve(const URLRecord& base,
 
   // A path that does not begin with "/" after a scheme and no authority is
   // an opaque part, as parsing reads "scheme:g".
-  std::optional<CodedText> decoded;
+  std::string decoded;
   const bool hasAuthority = target.user.has_value() || !target.host.empty();
   if (!path.empty() && path.front() != '/' && !hasAuthority) {
     target.opaque = path;
@@ -160,8 +160,8 @@ Result<URLRecord, URLResolveError> resolve(const URLRecord& base,
       // Every written path decodes: each one was taken from a record.
       return URLResolveError{serializeURL(base), d.error().text()};
     }
-    decoded.emplace(std::move(d).value());
-    target.path = decoded->view();
+    decoded = std::move(d).value();
+    target.path = decoded;
     target.rawPath = path;
   }
   auto built = URLRecord::fromParts(target);

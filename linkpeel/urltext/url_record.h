@@ -77,6 +77,21 @@ struct URLParts {
   bool operator==(const URLParts&) const = default;
 };
 
+// A copy of a field of a temporary record. It converts to a std::string,
+// and to nothing that could point into the record: taking a
+// std::string_view of it does not compile.
+class FieldCopy {
+ public:
+  explicit FieldCopy(std::string_view text) : text_(text) {}
+  // The text, moved out.
+  operator std::string() && { return std::move(text_); }
+  // The text, copied.
+  operator std::string() const& { return text_; }
+
+ private:
+  std::string text_;
+};
+
 class URLRecord {
  public:
   // The empty record. Written out, not defaulted: URLRecord() would
@@ -184,18 +199,24 @@ class URLRecord {
     return a.parts() == b.parts();
   }
 
-  // A view of a temporary record would dangle at the end of the statement.
+  // On a temporary record, a view would dangle at the end of the statement:
+  // the text accessors give a FieldCopy instead, which becomes a
+  // std::string and nothing else, and parts() and user(), whose results
+  // are views, do not compile.
+  //
+  //   std::string path(parseURLText(t).value().path());        // a copy
+  //   std::string_view p = parseURLText(t).value().path();     // refused
+  FieldCopy scheme() const&& { return FieldCopy(self().scheme()); }
+  FieldCopy opaque() const&& { return FieldCopy(self().opaque()); }
+  FieldCopy host() const&& { return FieldCopy(self().host()); }
+  FieldCopy hostname() const&& { return FieldCopy(self().hostname()); }
+  FieldCopy port() const&& { return FieldCopy(self().port()); }
+  FieldCopy path() const&& { return FieldCopy(self().path()); }
+  FieldCopy rawPath() const&& { return FieldCopy(self().rawPath()); }
+  FieldCopy rawQuery() const&& { return FieldCopy(self().rawQuery()); }
+  FieldCopy fragment() const&& { return FieldCopy(self().fragment()); }
   URLParts parts() const&& = delete;
-  std::string_view scheme() const&& = delete;
-  std::string_view opaque() const&& = delete;
   std::optional<URLUserInfo> user() const&& = delete;
-  std::string_view host() const&& = delete;
-  std::string_view hostname() const&& = delete;
-  std::string_view port() const&& = delete;
-  std::string_view path() const&& = delete;
-  std::string_view rawPath() const&& = delete;
-  std::string_view rawQuery() const&& = delete;
-  std::string_view fragment() const&& = delete;
 
  private:
   friend class internal::URLRecordBuilder;
@@ -205,6 +226,9 @@ class URLRecord {
     std::size_t offset = 0;
     std::size_t size = 0;
   };
+  // This record as an lvalue, whose accessors give views.
+  const URLRecord& self() const { return *this; }
+
   // Spans always lie inside the buffer, so no bounds check is needed.
   std::string_view field(Span span) const {
     return {text_.data() + span.offset, span.size};

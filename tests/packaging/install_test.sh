@@ -180,7 +180,9 @@ $internal"
     echo "readelf or c++filt is not installed: the shared library's symbols are not checked"
   fi
 }
-check_shared urltext '^$'
+# Both export what the inline code of their headers calls: the borrowing
+# percent coding's templates, Result's failure function.
+check_shared urltext '^linkpeel::urltext::internal::\(encodeView\|decodeView\)('
 check_shared base '^linkpeel::base::internal::failResultAccess('
 if command -v c++filt >/dev/null; then
   # Read whole first: grep -q stopping early would fail the pipeline.
