@@ -3,17 +3,16 @@
 
 #include <algorithm>
 
+#include "linkpeel/base/ascii.h"
 #include "linkpeel/base/internal/printable.h"
 #include "linkpeel/base/utf8.h"
 
 namespace linkpeel::base {
 namespace {
 
-constexpr char kLowerHex[] = "0123456789abcdef";
-
 void appendHex(std::string& out, char32_t value, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    out += kLowerHex[(value >> shift) & 15];
+    out += kLowerHexDigits[(value >> shift) & 15];
   }
 }
 
@@ -58,7 +57,7 @@ void appendEscaped(std::string& out, char32_t c) {
 }  // namespace
 
 bool isPrintable(char32_t c) {
-  if (c < 0x80) return c >= 0x20 && c < 0x7F;
+  if (c < 0x80) return !isASCIIControl(static_cast<unsigned char>(c));
   const auto* begin = internal::kPrintableRanges;
   const auto* end = begin + internal::kPrintableRangeCount;
   const auto* after = std::upper_bound(
@@ -72,7 +71,7 @@ void appendQuoted(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t pos = 0; pos < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[pos]);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (byte < 0x80 && !isASCIIControl(byte)) {
       if (byte == '"' || byte == '\\') out += '\\';
       out += static_cast<char>(byte);
       ++pos;

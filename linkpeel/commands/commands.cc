@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/commands/commands.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "linkpeel/dispatch/output.h"
 #include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::commands {
 namespace {
@@ -45,6 +49,38 @@ std::size_t trailingSpace(std::string_view text) {
   return 0;
 }
 
+// A part prints with its line feed; an empty part prints nothing.
+base::Status<ActionError> printPart(std::string_view part) {
+  if (part.empty()) return base::okStatus();
+  return printLine(part);
+}
+
+// The user name or the password: whether a ":" was written plays no part,
+// only a field with text prints.
+base::Status<ActionError> printUserField(
+    const Context& context, std::string_view urltext::URLUserInfo::*field) {
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  const auto user = parsed->user();
+  if (!user) return base::okStatus();
+  return printPart((*user).*field);
+}
+
+// The element after the (index + 1)-th "/" of path, up to the next one; none
+// when path has no more than index slashes. Elements between slashes may be
+// empty, and a path that does not begin with "/" has its first element out
+// of reach.
+std::optional<std::string_view> elementAfterSlash(std::string_view path,
+                                                  std::int64_t index) {
+  std::size_t slash = path.find('/');
+  for (; slash != std::string_view::npos && index > 0; --index) {
+    slash = path.find('/', slash + 1);
+  }
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = path.substr(slash + 1);
+  return rest.substr(0, rest.find('/'));
+}
+
 }  // namespace
 
 dispatch::OptionDefinition urlOption() {
@@ -71,6 +107,38 @@ base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context) {
 base::Status<ActionError> printLine(std::string_view text) {
   const std::string_view parts[] = {text, "\n"};
   return dispatch::writeOutput(parts);
+}
+
+base::Status<ActionError> printWholeURL(const Context& context) {
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  return printPart(urltext::serializeURL(*parsed));
+}
+
+base::Status<ActionError> Scheme(const Context& context) {
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  return printPart(parsed->scheme());
+}
+
+base::Status<ActionError> User(const Context& context) {
+  return printUserField(context, &urltext::URLUserInfo::userName);
+}
+
+base::Status<ActionError> Password(const Context& context) {
+  return printUserField(context, &urltext::URLUserInfo::password);
+}
+
+base::Status<ActionError> Path(const Context& context) {
+  const auto parsed = parseURL(context);
+  if (!parsed) return parsed.error();
+  const std::int64_t index = dispatch::lookupInteger(context, "path-index");
+  const std::string_view path = parsed->path();
+  if (path.empty() || index < 0) return printPart(path);
+  if (const auto element = elementAfterSlash(path, index)) {
+    return printLine(*element);
+  }
+  return base::okStatus();
 }
 
 }  // namespace linkpeel::commands

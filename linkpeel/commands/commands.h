@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The actions of linkpeel's commands. Each reads the URL of its context,
-// parses it, and prints the whole URL normalised or one of its parts.
+// parses it, and prints the whole URL normalised or one of its parts; a URL
+// that does not parse is the action's error.
 #ifndef LINKPEEL_COMMANDS_COMMANDS_H_
 #define LINKPEEL_COMMANDS_COMMANDS_H_
 
@@ -18,8 +19,17 @@ using dispatch::Context;
 // The url option as every level defines it: text, from LINKPEEL_URL.
 dispatch::OptionDefinition urlOption();
 
+inline constexpr std::string_view kPathIndexNames[] = {"path-index"};
+inline constexpr std::string_view kPathIndexVariables[] = {
+    "LINKPEEL_PATH_INDEX"};
+
 // The options the path command adds after url: path-index.
-std::vector<dispatch::OptionDefinition> PathFlags();
+inline constexpr dispatch::OptionDefinition kPathFlags[] = {
+    {kPathIndexNames,
+     dispatch::OptionKind::kInteger,
+     "filter parsed path by index",
+     {.integer = -1},
+     kPathIndexVariables}};
 
 // White space trimmed from both ends: ASCII and the Unicode spaces.
 std::string_view trimSpace(std::string_view text);
@@ -28,11 +38,14 @@ std::string_view trimSpace(std::string_view text);
 // action's: its text becomes the fatal record's message.
 base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context);
 
-base::Status<ActionError> Run(const Context& context);       // the whole URL
-base::Status<ActionError> Scheme(const Context& context);    // its scheme
-base::Status<ActionError> User(const Context& context);      // its user name
-base::Status<ActionError> Password(const Context& context);  // its password
-base::Status<ActionError> Path(const Context& context);  // its path, or one element
+// The actions: each prints one thing of the context's URL and a line feed,
+// or nothing when that is empty.
+base::Status<ActionError> printWholeURL(const Context& context);  // normalised
+base::Status<ActionError> Scheme(const Context& context);
+base::Status<ActionError> User(const Context& context);      // the user name
+base::Status<ActionError> Password(const Context& context);
+// The path, or with path-index N >= 0 the element after its (N + 1)-th "/".
+base::Status<ActionError> Path(const Context& context);
 
 // Writes text and a line feed on standard output in one write, as
 // dispatch::writeOutput does: lost output is an error, which the entry

@@ -18,6 +18,13 @@ TEST(AlignColumns, PadsEachBlockToItsWidestCellPlusTwo) {
       // Characters, not bytes: \xc3\xa9 is one character, \xff one as well.
       {"\xc3\xa9\tx\nab\ty\n", "\xc3\xa9   x\nab  y\n"},
       {"\xff\xff\tx\na\ty\n", "\xff\xff  x\na   y\n"},
+      // A row wider in bytes than in characters: the widest cell by
+      // characters, "abc", sets the column, not the six bytes of two CJK
+      // characters, nor the four of a row of two-byte letters.
+      {"\xe4\xb8\x80\xe4\xb8\x80\tx\nabc\ty\n",
+       "\xe4\xb8\x80\xe4\xb8\x80   x\nabc  y\n"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\tx\nab\ty\n",
+       "\xc3\xa9\xc3\xa9\xc3\xa9  x\nab   y\n"},
       // Further columns align within the lines that have them.
       {"a\tb\tc\naa\tbb\tcc\nx\ty\n", "a   b   c\naa  bb  cc\nx   y\n"},
       {"no breaks", "no breaks"},

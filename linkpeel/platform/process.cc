@@ -12,7 +12,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 
 namespace linkpeel::platform {
@@ -50,10 +49,6 @@ bool waitUntilWritable(int fd) {
     if (ready < 0 && errno != EINTR) return false;
   }
 }
-
-// More parts than any caller writes at once (two at most); write() takes
-// only the first kMaxParts.
-constexpr std::size_t kMaxParts = 8;
 
 }  // namespace
 
@@ -96,9 +91,12 @@ std::optional<std::string_view> PosixProcess::environment(
 int PosixProcess::write(Stream stream,
                         std::span<const std::string_view> parts) {
   const int fd = static_cast<int>(stream);
-  iovec vectors[kMaxParts];
+  // Refused whole rather than cut short: a text with parts missing must not
+  // be reported as written.
+  if (parts.size() > kMaxWriteParts) return EINVAL;
+  iovec vectors[kMaxWriteParts];
   std::size_t count = 0;
-  for (std::string_view part : parts.first(std::min(parts.size(), kMaxParts))) {
+  for (std::string_view part : parts) {
     if (part.empty()) continue;
     vectors[count++] = {const_cast<char*>(part.data()), part.size()};
   }

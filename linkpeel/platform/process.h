@@ -7,6 +7,7 @@
 #ifndef LINKPEEL_PLATFORM_PROCESS_H_
 #define LINKPEEL_PLATFORM_PROCESS_H_
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,9 @@
 namespace linkpeel::platform {
 
 enum class Stream { kOut = 1, kErr = 2 };
+
+// The most parts one write takes; no caller writes more than two at once.
+inline constexpr std::size_t kMaxWriteParts = 8;
 
 class Process {
  public:
@@ -30,9 +34,10 @@ class Process {
 
   // Writes the parts one after another, as one write request where the
   // stream takes it whole; a short write is continued until every byte is
-  // written. Returns 0, or the errno of the write that failed. A write into
-  // a pipe whose reader has gone ends the process by SIGPIPE, whatever the
-  // signal's disposition was at start.
+  // written. Returns 0, or the errno of the write that failed; more than
+  // kMaxWriteParts parts are refused with EINVAL, writing nothing. A write
+  // into a pipe whose reader has gone ends the process by SIGPIPE, whatever
+  // the signal's disposition was at start.
   virtual int write(Stream stream, std::span<const std::string_view> parts) = 0;
 
   // Whether the stream is a terminal, asked of the system once per stream.

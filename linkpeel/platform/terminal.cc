@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
+#include "linkpeel/base/ascii.h"
+
 namespace linkpeel::platform {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+using base::kLowerHexDigits;
 
 bool isC0OrDelete(unsigned char byte) {
-  return (byte < 0x20 && byte != '\n') || byte == 0x7f;
+  return base::isASCIIControl(byte) && byte != '\n';
 }
 
 // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
@@ -29,8 +31,8 @@ void appendC0(std::string& out, unsigned char byte) {
     case '\r': out += "\\r"; return;
     default:
       out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xf];
+      out += kLowerHexDigits[byte >> 4];
+      out += kLowerHexDigits[byte & 0xf];
   }
 }
 
@@ -52,8 +54,8 @@ void appendShowingControls(std::string& out, std::string_view text) {
     } else if (startsC1(text, i)) {
       const auto control = static_cast<unsigned char>(text[++i]);
       out += "\\u00";
-      out += kHexDigits[control >> 4];
-      out += kHexDigits[control & 0xf];
+      out += kLowerHexDigits[control >> 4];
+      out += kLowerHexDigits[control & 0xf];
     } else {
       out += text[i];
     }

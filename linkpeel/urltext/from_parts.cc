@@ -2,10 +2,11 @@
 // URLRecord::fromParts: each part is checked against what serializeURL
 // writes for it and parseURLText then reads, so that an accepted record
 // makes the round trip unchanged. The byte rules are the parser's own
-// (byte_class.h, percent_coding.h, host_syntax.h).
+// (byte_class.h, percent_coding.h, host_syntax.h, reference_rules.h).
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
@@ -24,21 +25,13 @@ URLInnerError byteFailure(URLErrorKind kind, char byte) {
   return {kind, std::string(1, byte)};
 }
 
-bool isControlByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
-}
-
-bool isASCIILetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
 PartCheck checkScheme(string_view scheme) {
   if (scheme.empty()) return okStatus();
-  if (!isASCIILetter(scheme[0])) {
+  if (!base::isASCIILetter(scheme[0])) {
     return failure(URLErrorKind::kBadScheme, scheme);
   }
   for (char c : scheme) {
-    if (!isASCIILetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-        c != '.') {
+    if (!internal::isSchemeByte(c)) {
       return failure(URLErrorKind::kBadScheme, scheme);
     }
   }
@@ -49,7 +42,7 @@ PartCheck checkScheme(string_view scheme) {
 // no control byte, and none of the bytes that would end it early.
 PartCheck checkWrittenText(string_view text, string_view stops) {
   for (char c : text) {
-    if (isControlByte(c)) return failure(URLErrorKind::kControlByte);
+    if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
     if (stops.find(c) != string_view::npos) {
       return byteFailure(URLErrorKind::kBadCharacter, c);
     }
@@ -93,25 +86,13 @@ PartCheck checkHost(string_view host) {
   return checkHostBytes(layout.name.substr(zone), true);
 }
 
-bool colonInFirstSegment(string_view path) {
-  const std::size_t colon = path.find(':');
-  return colon != string_view::npos &&
-         path.substr(0, colon).find('/') == string_view::npos;
-}
-
-bool looksLikeAuthority(string_view path) {
-  return path.size() >= 2 && path[0] == '/' && path[1] == '/' &&
-         (path.size() == 2 || path[2] != '/');
-}
-
 // A raw path is the path as a parsed text wrote it: any bytes but controls
 // and the "?" and "#" that would end it, with valid escapes, decoding to the
 // path.
 PartCheck checkRawPath(string_view rawPath, string_view path) {
   for (char c : rawPath) {
-    if (isControlByte(c)) return failure(URLErrorKind::kControlByte);
-    if (c == '?' || c == '#')
-      return byteFailure(URLErrorKind::kBadCharacter, c);
+    if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
+    if (c == '?' || c == '#') return byteFailure(URLErrorKind::kBadCharacter, c);
   }
   if (auto escapes = internal::countEscapes(rawPath, Mode::kPath);
       !escapes.ok()) {
@@ -135,10 +116,10 @@ PartCheck checkPathPlace(string_view written, bool afterSchemeOrAuthority) {
     }
     return okStatus();
   }
-  if (colonInFirstSegment(written)) {
+  if (internal::colonInFirstSegment(written)) {
     return failure(URLErrorKind::kColonInFirstSegment);
   }
-  if (looksLikeAuthority(written)) {
+  if (internal::beginsAuthority(written, false)) {
     return failure(URLErrorKind::kPathLikeAuthority);
   }
   return okStatus();
@@ -174,7 +155,8 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
       return Refusal{"opaque", parts.opaque, std::move(s).error()};
     }
   }
-  if (parts.user && !parts.user->passwordSet && !parts.user->password.empty()) {
+  if (parts.user && !parts.user->passwordSet &&
+      !parts.user->password.empty()) {
     return Refusal{"password", parts.user->password,
                    failure(URLErrorKind::kPasswordWithoutFlag)};
   }
@@ -203,8 +185,8 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
   if (auto s = checkPathPlace(written ? rawPath : parts.path,
                               !parts.scheme.empty() || hasAuthorityPart);
       !s.ok()) {
-    return Refusal{written ? "rawPath" : "path", written ? rawPath : parts.path,
-                   std::move(s).error()};
+    return Refusal{written ? "rawPath" : "path",
+                   written ? rawPath : parts.path, std::move(s).error()};
   }
 
   if (auto s = checkWrittenText(parts.rawQuery, "#"); !s.ok()) {

@@ -118,5 +118,38 @@ TEST(NormalFormTest, AssembledFromPieces) {
   }
 }
 
+// Texts of every length from empty to well past 64 bytes, where the
+// short, four-block copy of a text hands over to the long one, first in
+// normal form as they stand, then with each byte that matters at every
+// offset: a byte of the copy that is lost or left as garbage at one length
+// shows as a serialisation that differs from the text.
+TEST(NormalFormTest, EveryLengthWithEachSpecialByteAtEveryOffset) {
+  constexpr std::size_t kLongest = 140;
+  // Literal in every component, so that each text below is in normal form.
+  constexpr std::string_view kFill = "abcxyz0189-._~";
+  const std::string_view kPrefixes[] = {"", "/", "ftp://h/", "//u@h:1/"};
+  constexpr char kSpecials[] = {'#',    '?',    '%',    ' ',    '"',   '\\',
+                                '/',    ':',    '@',    '[',    ']',   'A',
+                                '\0',   '\x1f', '\x7f', '\x80', '\xc3', '\xff'};
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    for (std::string_view prefix : kPrefixes) {
+      if (prefix.size() > size) continue;
+      std::string text(prefix);
+      while (text.size() < size) text += kFill[text.size() % kFill.size()];
+      const auto parsed = parseURLText(text);
+      ASSERT_TRUE(parsed.ok()) << text;
+      EXPECT_EQ(serializeURL(*parsed), text) << size << " bytes: " << text;
+      for (char special : kSpecials) {
+        for (std::size_t at = 0; at < size; ++at) {
+          std::string changed = text;
+          changed[at] = special;
+          expectSameSerialization(changed);
+        }
+      }
+    }
+    if (HasFailure()) return;  // one length's faults say enough
+  }
+}
+
 }  // namespace
 }  // namespace linkpeel::urltext

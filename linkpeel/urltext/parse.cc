@@ -6,6 +6,7 @@
 
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
+#include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
@@ -25,14 +26,11 @@ URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
 }
 
-bool isASCIILetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The length of the scheme before its ":", or 0 when the text has none;
 // text lies in the padded copy.
 Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   std::size_t i = internal::leadingSchemeBytesPadded(text);
-  if (i > 0 && !isASCIILetter(text[0])) return std::size_t{0};
+  if (i > 0 && !base::isASCIILetter(text[0])) return std::size_t{0};
   if (i == 16) {  // a long scheme, or none
     while (i < text.size() &&
            internal::leadingSchemeBytesScalar(text.substr(i, 1)) == 1) {
@@ -44,32 +42,16 @@ Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   return i;
 }
 
-// An empty port passes; otherwise ":" and ASCII digits only.
-bool isValidPort(string_view port) {
-  if (port.empty()) return true;
-  if (port[0] != ':') return false;
-  for (char c : port.substr(1)) {
-    if (!isASCIIDigit(c)) return false;
-  }
-  return true;
-}
-
 // The brackets of an IP literal and the port, given the host's last ":":
 // where the "]" is (npos without brackets), or why the host fails.
 Result<std::size_t, URLInnerError> checkHostShape(string_view host,
                                                   std::size_t lastColon) {
-  if (!host.empty() && host[0] == '[') {
-    const std::size_t close = host.rfind(']');
-    if (close == npos) return failure(URLErrorKind::kMissingBracket);
-    const string_view port = host.substr(close + 1);
-    if (!isValidPort(port)) return failure(URLErrorKind::kBadPort, port);
-    return close;
+  const internal::HostLayout layout = internal::layoutOfHost(host, lastColon);
+  if (layout.missingBracket) return failure(URLErrorKind::kMissingBracket);
+  if (!internal::isValidPortText(layout.port)) {
+    return failure(URLErrorKind::kBadPort, layout.port);
   }
-  if (lastColon != npos) {
-    const string_view port = host.substr(lastColon);
-    if (!isValidPort(port)) return failure(URLErrorKind::kBadPort, port);
-  }
-  return npos;
+  return layout.bracketed ? layout.name.size() + 1 : npos;
 }
 
 Result<CodedPart, URLInnerError> checkHost(string_view host,

@@ -58,8 +58,8 @@ std::size_t countBytesToEncode(std::string_view text, Mode mode) {
 
 char* writeEscape(char* out, unsigned char byte) {
   out[0] = '%';
-  out[1] = internal::kUpperHex[byte >> 4];
-  out[2] = internal::kUpperHex[byte & 15];
+  out[1] = base::kUpperHexDigits[byte >> 4];
+  out[2] = base::kUpperHexDigits[byte & 15];
   return out + 3;
 }
 

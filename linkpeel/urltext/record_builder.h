@@ -46,9 +46,6 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
-  void schemeAsGiven(std::string_view text) {
-    record_.fields_.scheme = copy(text);
-  }
   void opaque(std::string_view text) {
     record_.fields_.opaque = copy(text);
   }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The block-at-a-time scans against plain byte-at-a-time references, on
-// random texts of every length up to four blocks with each byte that
+// random texts of every length up to past eight blocks with each byte that
 // matters placed at every offset: a fault in a fast path (a lane, a mask, a
 // block edge, a read past the end) shows here, where ordinary inputs miss it.
+// The lengths reach well past 64 bytes, where the four-block short paths
+// hand over to the long ones, so that a path taken one byte too far shows.
 #include "linkpeel/urltext/internal/scan.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ namespace linkpeel::urltext::internal {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr std::size_t kLongest = 64;
+constexpr std::size_t kLongest = 136;
 
 // The bytes the scans tell apart, and their neighbours on either side.
 constexpr unsigned char kSpecialBytes[] = {

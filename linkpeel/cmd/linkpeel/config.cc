@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/cmd/linkpeel/config.h"
 
+#include <iterator>
+
 #include "linkpeel/commands/commands.h"
 #include "linkpeel/logging/fatal.h"
 #include "linkpeel/platform/process.h"
@@ -20,9 +22,8 @@ constexpr int kFatalStatus = 1;
 
 std::vector<dispatch::OptionDefinition> pathOptions() {
   std::vector<dispatch::OptionDefinition> options{commands::urlOption()};
-  for (dispatch::OptionDefinition& flag : commands::PathFlags()) {
-    options.push_back(std::move(flag));
-  }
+  options.insert(options.end(), std::begin(commands::kPathFlags),
+                 std::end(commands::kPathFlags));
   return options;
 }
 
@@ -47,7 +48,7 @@ std::vector<dispatch::Command> configCommands() {
   table.push_back({"all",
                    kAllAliases,
                    "print out all parts from url",
-                   commands::Run,
+                   commands::printWholeURL,
                    {commands::urlOption()}});
   table.push_back({"scheme",
                    kSchemeAliases,
@@ -74,7 +75,7 @@ dispatch::App makeApp(std::string_view programPath) {
                     .programName = dispatch::programNameOf(programPath),
                     .usage = "Parse URL and shows the part of it.",
                     .version = LINKPEEL_VERSION,
-                    .rootAction = commands::Run,
+                    .rootAction = commands::printWholeURL,
                     .rootOptions = {commands::urlOption()},
                     .commands = configCommands()};
   return app;

@@ -7,6 +7,8 @@
 #ifndef LINKPEEL_PLATFORM_TESTING_CAPTURED_PROCESS_H_
 #define LINKPEEL_PLATFORM_TESTING_CAPTURED_PROCESS_H_
 
+#include <errno.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ class CapturedProcess final : public Process {
     return std::string_view(found->second);
   }
   int write(Stream stream, std::span<const std::string_view> parts) override {
+    if (parts.size() > kMaxWriteParts) return EINVAL;  // as PosixProcess does
     if (failure_[index(stream)] != 0) return failure_[index(stream)];
     std::string& to = stream == Stream::kOut ? out_ : err_;
     for (std::string_view part : parts) to.append(part);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "linkpeel/base/ascii.h"
 #include "linkpeel/urltext/internal/kinds.h"
 
 namespace linkpeel::urltext::internal {
@@ -142,7 +143,12 @@ constexpr unsigned hexValue(char c) {
   return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
 }
 
-inline constexpr char kUpperHex[] = "0123456789ABCDEF";
+// A byte a scheme may hold: an ASCII letter, a digit, "+", "-" or "."; its
+// first byte must be a letter.
+constexpr bool isSchemeByte(char c) {
+  return base::isASCIILetter(c) || base::isASCIIDigit(c) || c == '+' ||
+         c == '-' || c == '.';
+}
 
 }  // namespace linkpeel::urltext::internal
 

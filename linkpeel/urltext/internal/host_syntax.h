@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Internal to linkpeel::urltext (not installed): how a host text divides
-// into its name and its port, which URLRecord's accessors and the checks of
-// URLRecord::fromParts share.
+// into its name and its port, which the parser, URLRecord's accessors and
+// the checks of URLRecord::fromParts share.
 //
 // A host that begins with "[" is a bracketed literal up to its last "]",
 // and the port text is everything after that "]". Any other host has its
@@ -23,7 +23,9 @@ struct HostLayout {
   bool missingBracket = false;
 };
 
-inline HostLayout layoutOfHost(std::string_view host) {
+// The same, for a host whose last ":" is known (npos: none); it counts
+// only when the host is not bracketed.
+inline HostLayout layoutOfHost(std::string_view host, std::size_t lastColon) {
   constexpr auto npos = std::string_view::npos;
   const char* begin = host.data();
   if (!host.empty() && host[0] == '[') {
@@ -34,9 +36,17 @@ inline HostLayout layoutOfHost(std::string_view host) {
             true,
             false};
   }
-  const std::size_t colon = host.rfind(':');
-  if (colon == npos) return {host, {}, false, false};
-  return {{begin, colon}, {begin + colon, host.size() - colon}, false, false};
+  if (lastColon == npos) return {host, {}, false, false};
+  return {{begin, lastColon},
+          {begin + lastColon, host.size() - lastColon},
+          false,
+          false};
+}
+
+inline HostLayout layoutOfHost(std::string_view host) {
+  const bool bracketed = !host.empty() && host[0] == '[';
+  return layoutOfHost(host,
+                      bracketed ? std::string_view::npos : host.rfind(':'));
 }
 
 constexpr bool isValidPortText(std::string_view port) {

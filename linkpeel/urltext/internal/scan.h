@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "linkpeel/base/ascii.h"
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 
@@ -38,6 +39,14 @@ inline unsigned mask(__m128i bytes) {
   return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
 
+// The number of bits set in a sixteen-bit mask, without the POPCNT
+// instruction that SSE2 alone does not promise.
+inline unsigned popcount16(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555);
+  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
+  mask = (mask + (mask >> 4)) & 0x0F0F;
+  return (mask + (mask >> 8)) & 0x1F;
+}
 }  // namespace simd
 #endif
 
@@ -84,7 +93,7 @@ inline MainPartScan finishMainPartScan(std::string_view text, std::size_t i,
     if (byte == '?' && scan.question == std::string_view::npos)
       scan.question = i;
     scan.percent = scan.percent || byte == '%';
-    if (byte < 0x20 || byte == 0x7F) {
+    if (base::isASCIIControl(byte)) {
       scan.controlByte = true;
       scan.hash = text.find('#', i + 1);
       return scan;
@@ -191,12 +200,7 @@ inline std::size_t countPathSpecials(std::string_view text) {
 #if defined(__SSE2__)
   const char* p = text.data();
   for (; i + 16 <= text.size(); i += 16) {
-    // Sixteen-bit popcount without the POPCNT instruction.
-    unsigned mask = pathSpecialMask(p + i);
-    mask = mask - ((mask >> 1) & 0x5555);
-    mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
-    mask = (mask + (mask >> 4)) & 0x0F0F;
-    count += (mask + (mask >> 8)) & 0x1F;
+    count += simd::popcount16(pathSpecialMask(p + i));
   }
 #endif
   return count + countWithClass(text.substr(i), kEncodeInPath);
@@ -356,14 +360,7 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 // sixteen.
 inline std::size_t leadingSchemeBytesScalar(std::string_view text) {
   std::size_t i = 0;
-  for (; i < text.size() && i < 16; ++i) {
-    const char c = text[i];
-    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-    if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-        c != '.') {
-      break;
-    }
-  }
+  while (i < text.size() && i < 16 && isSchemeByte(text[i])) ++i;
   return i;
 }
 
@@ -471,12 +468,6 @@ inline PathBytes scanPathBytesScalar(std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-inline unsigned popcount16(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555);
-  mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
-  mask = (mask + (mask >> 4)) & 0x0F0F;
-  return (mask + (mask >> 8)) & 0x1F;
-}
 inline __m128i hexDigits(__m128i b) {
   return _mm_or_si128(inRange(b, '0', '9'),
                       inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// The writer of the real process, on a real pipe, in a child process whose
+// standard output is that pipe.
+#include "linkpeel/platform/process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace linkpeel::platform {
+namespace {
+
+int notifyFd = -1;  // where the child's signal handler says it ran
+
+void noteSignal(int) {
+  const char byte = 's';
+  (void)!::write(notifyFd, &byte, 1);
+}
+
+void pause(long milliseconds) {
+  timespec delay{0, milliseconds * 1000000};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
+// A signal with a handler (and without SA_RESTART) that arrives while the
+// writer waits on a full pipe interrupts the write: with nothing written
+// yet, write(2) fails with EINTR, and the writer must write again rather
+// than report the error. The reader holds the pipe full through several
+// such signals, then reads everything.
+TEST(PosixProcessWrite, RetriesAWriteThatASignalInterrupted) {
+  int data[2], notify[2];
+  ASSERT_EQ(pipe(data), 0);
+  ASSERT_EQ(pipe(notify), 0);
+  const int capacity = fcntl(data[0], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string text(static_cast<std::size_t>(capacity) * 4, 'x');
+  const std::string tail = "and the end\n";
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(data[0]);
+    close(notify[0]);
+    notifyFd = notify[1];
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the write is interrupted
+    sigaction(SIGUSR1, &action, nullptr);
+    if (dup2(data[1], STDOUT_FILENO) < 0) _exit(100);
+    close(data[1]);
+    PosixProcess process(0, nullptr);
+    const std::string_view parts[] = {text, tail};
+    _exit(process.write(Stream::kOut, parts));
+  }
+  close(data[1]);
+  close(notify[1]);
+
+  // Wait for the pipe to fill, then interrupt the blocked writer again and
+  // again, each time until its handler has run.
+  int held = 0;
+  while (held < capacity) {
+    pause(1);
+    ASSERT_EQ(ioctl(data[0], FIONREAD, &held), 0);
+  }
+  for (int signal = 0; signal < 5; ++signal) {
+    pause(20);  // back inside write(2), waiting on the full pipe
+    ASSERT_EQ(kill(child, SIGUSR1), 0);
+    char byte;
+    ASSERT_EQ(read(notify[0], &byte, 1), 1);
+  }
+
+  std::string received;
+  char buffer[65536];
+  for (ssize_t n; (n = read(data[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0);
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(data[0]);
+  close(notify[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write returned this errno";
+  EXPECT_EQ(received.size(), text.size() + tail.size());
+  EXPECT_TRUE(received == text + tail) << "the bytes differ";
+}
+
+// More parts than one write takes are refused whole, never cut short and
+// reported as written.
+TEST(PosixProcessWrite, RefusesMorePartsThanItTakes) {
+  int data[2];
+  ASSERT_EQ(pipe(data), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(data[0]);
+    if (dup2(data[1], STDOUT_FILENO) < 0) _exit(100);
+    close(data[1]);
+    PosixProcess process(0, nullptr);
+    std::string_view parts[kMaxWriteParts + 1];
+    for (std::string_view& part : parts) part = "p";
+    const int refused = process.write(Stream::kOut, parts);
+    const int taken = process.write(
+        Stream::kOut, std::span<const std::string_view>(parts, kMaxWriteParts));
+    _exit(refused == EINVAL && taken == 0 ? 0 : 1);
+  }
+  close(data[1]);
+  std::string received;
+  char buffer[64];
+  for (ssize_t n; (n = read(data[0], buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(data[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(received, std::string(kMaxWriteParts, 'p'));
+}
+
+}  // namespace
+}  // namespace linkpeel::platform
