@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Parse and serialise throughput of linkpeel::urltext on real URL lists,
+// Parse and serialise throughput of linkpeel::urltext on real URL lists
+// (and resolving a relative reference made from each line, and walking
+// each line's query pairs),
 // beside the peer libraries that were found at configure time and a
 // byte-classifying floor; then linkpeel alone on adversarial inputs of
 // growing size, to read off whether its cost grows linearly.
@@ -31,6 +33,8 @@
 #include <vector>
 
 #include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/query.h"
+#include "linkpeel/urltext/resolve.h"
 #include "linkpeel/urltext/serialize.h"
 
 #if LINKPEEL_BENCH_CURL
@@ -60,13 +64,30 @@ constexpr std::string_view kDataFiles[] = {"node_files.txt", "isaacs_files.txt",
                                            "kasztp.txt"};
 
 // One URL list in memory: every line followed by a NUL (for the C
-// libraries), with views that leave the NUL out.
+// libraries), with views that leave the NUL out; and for each line a
+// relative reference made from it, for resolution.
 struct URLList {
   std::string name;
   std::string buffer;
   std::vector<std::string_view> lines;
   std::size_t bytes = 0;  // the lines' bytes, without line ends
+  std::vector<std::string> references;
+  std::size_t referenceBytes = 0;
 };
+
+// The base every reference is resolved against.
+constexpr std::string_view kResolveBase = "https://example.com/a/b/c/d?q=1";
+
+// A relative reference that climbs a level and names what followed the
+// line's authority: "https://h/x/y?z" gives "../x/y?z". A line without an
+// authority is taken as it is.
+std::string relativeReference(std::string_view line) {
+  const std::size_t authority = line.find("://");
+  if (authority == std::string_view::npos) return std::string(line);
+  const std::size_t path = line.find('/', authority + 3);
+  if (path == std::string_view::npos) return "../";
+  return "../" + std::string(line.substr(path + 1));
+}
 
 bool loadList(const std::string& path, URLList& list) {
   std::ifstream in(path, std::ios::binary);
@@ -82,6 +103,10 @@ bool loadList(const std::string& path, URLList& list) {
     list.lines.emplace_back(list.buffer.data() + start, i - start);
     list.bytes += i - start;
     start = i + 1;
+  }
+  for (std::string_view line : list.lines) {
+    list.references.push_back(relativeReference(line));
+    list.referenceBytes += list.references.back().size();
   }
   return true;
 }
@@ -179,6 +204,46 @@ void linkpeelParseAppend(benchmark::State& state, const URLList* list) {
       out.clear();
       linkpeel::urltext::appendSerializedURL(out, parsed.value());
       benchmark::DoNotOptimize(out.data());
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+// Resolution of each line's relative reference against one base: parsing
+// the reference and resolving it, as a link in a page is read.
+void linkpeelResolve(benchmark::State& state, const URLList* list) {
+  const auto base = parseURLText(kResolveBase);
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const std::string& reference : list->references) {
+      auto parsed = parseURLText(reference);
+      if (!parsed.ok()) continue;
+      auto target = linkpeel::urltext::resolve(*base, *parsed);
+      accepted += target.ok();
+      benchmark::DoNotOptimize(target);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+// Every query pair of every line, decoded: parsing the line, reading its
+// query and walking the pairs.
+void linkpeelQueryPairs(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = parseURLText(line);
+      if (!parsed.ok()) continue;
+      auto params = linkpeel::urltext::parseQuery(parsed->rawQuery());
+      if (!params.ok()) continue;
+      ++accepted;
+      std::size_t size = 0;
+      for (const linkpeel::urltext::QueryParam p : *params) {
+        size += p.name.size() + p.value.size();
+      }
+      benchmark::DoNotOptimize(size);
     }
   }
   reportList(state, *list, accepted);
@@ -323,6 +388,38 @@ void adaParse(benchmark::State& state, const URLList* list) {
   reportList(state, *list, accepted);
 }
 
+void adaResolve(benchmark::State& state, const URLList* list) {
+  const auto base = ada::parse<ada::url_aggregator>(kResolveBase);
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const std::string& reference : list->references) {
+      auto target = ada::parse<ada::url_aggregator>(reference, &*base);
+      accepted += target.has_value();
+      benchmark::DoNotOptimize(target);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void adaQueryPairs(benchmark::State& state, const URLList* list) {
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (std::string_view line : list->lines) {
+      auto parsed = ada::parse<ada::url_aggregator>(line);
+      if (!parsed) continue;
+      ++accepted;
+      ada::url_search_params params(parsed->get_search());
+      std::size_t size = 0;
+      for (const auto& [name, value] : params)
+        size += name.size() + value.size();
+      benchmark::DoNotOptimize(size);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
 void adaParseHref(benchmark::State& state, const URLList* list) {
   std::size_t accepted = 0;
   for (auto _ : state) {
@@ -347,10 +444,10 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {"pct41", "%41"},         {"pct25", "%25"},    {"at", "@"},
-    {"colon", ":"},           {"bracket", "["},    {"question", "?"},
-    {"hash", "#"},            {"question_hash", "?#"},
-    {"e_acute", "\xc3\xa9"},  {"byte_ff", "\xff"},
+    {"pct41", "%41"},    {"pct25", "%25"},        {"at", "@"},
+    {"colon", ":"},      {"bracket", "["},        {"question", "?"},
+    {"hash", "#"},       {"question_hash", "?#"}, {"e_acute", "\xc3\xa9"},
+    {"byte_ff", "\xff"},
 };
 
 struct Prefix {
@@ -439,14 +536,16 @@ int main(int argc, char** argv) {
       "url_data", std::filesystem::proximate(directory).generic_string());
 #if LINKPEEL_BENCH_CURL
   curl_global_init(CURL_GLOBAL_NOTHING);
-  benchmark::AddCustomContext("curl", curl_version_info(CURLVERSION_NOW)->version);
+  benchmark::AddCustomContext("curl",
+                              curl_version_info(CURLVERSION_NOW)->version);
 #endif
 #if LINKPEEL_BENCH_BOOST_URL
   benchmark::AddCustomContext("boost_url", BOOST_LIB_VERSION);
 #endif
 #if LINKPEEL_BENCH_URIPARSER
   benchmark::AddCustomContext("uriparser", std::to_string(URI_VER_MAJOR) + "." +
-                                               std::to_string(URI_VER_MINOR) + "." +
+                                               std::to_string(URI_VER_MINOR) +
+                                               "." +
                                                std::to_string(URI_VER_RELEASE));
 #endif
 #if LINKPEEL_BENCH_ADA
@@ -477,25 +576,29 @@ int main(int argc, char** argv) {
 
   using Body = void (*)(benchmark::State&, const URLList*);
   const std::pair<const char*, Body> kBodies[] = {
-      {"floor/byte_table", floorPass},
-      {"linkpeel/parse", linkpeelParse},
-      {"linkpeel/parse_serialize", linkpeelParseSerialize},
-      {"linkpeel/parse_append", linkpeelParseAppend},
+    {"floor/byte_table", floorPass},
+    {"linkpeel/parse", linkpeelParse},
+    {"linkpeel/parse_serialize", linkpeelParseSerialize},
+    {"linkpeel/parse_append", linkpeelParseAppend},
+    {"linkpeel/resolve", linkpeelResolve},
+    {"linkpeel/query_pairs", linkpeelQueryPairs},
 #if LINKPEEL_BENCH_CURL
-      {"curl/parse", curlParse},
-      {"curl/parse_serialize", curlParseSerialize},
+    {"curl/parse", curlParse},
+    {"curl/parse_serialize", curlParseSerialize},
 #endif
 #if LINKPEEL_BENCH_BOOST_URL
-      {"boost_url/parse", boostParse},
-      {"boost_url/parse_serialize", boostParseNormalize},
+    {"boost_url/parse", boostParse},
+    {"boost_url/parse_serialize", boostParseNormalize},
 #endif
 #if LINKPEEL_BENCH_URIPARSER
-      {"uriparser/parse", uriparserParse},
-      {"uriparser/parse_serialize", uriparserParseToString},
+    {"uriparser/parse", uriparserParse},
+    {"uriparser/parse_serialize", uriparserParseToString},
 #endif
 #if LINKPEEL_BENCH_ADA
-      {"ada/parse", adaParse},
-      {"ada/parse_serialize", adaParseHref},
+    {"ada/parse", adaParse},
+    {"ada/parse_serialize", adaParseHref},
+    {"ada/resolve", adaResolve},
+    {"ada/query_pairs", adaQueryPairs},
 #endif
   };
   for (const URLList& list : lists) {
