@@ -63,7 +63,8 @@ has "$tool" ./usr/bin/linkpeel ./usr/share/man/man1/linkpeel.1.gz \
 multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 has "$dev" "./usr/lib/$multiarch/liblinkpeel_urltext.a" "./usr/lib/$multiarch/liblinkpeel_base.a" "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc" \
   "./usr/lib/$multiarch/cmake/linkpeel/linkpeel-config.cmake" ./usr/include/linkpeel/urltext/urltext.h \
-  ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz
+  ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz \
+  ./usr/share/doc/linkpeel-dev/html/index.html ./usr/share/doc/linkpeel-dev/html/classlinkpeel_1_1urltext_1_1URLRecord.html
 if [ -d examples ]; then
   dpkg-deb --contents "$dev" | grep -q ' \./usr/share/doc/linkpeel-dev/examples/.' ||
     { echo "packaging.sh: linkpeel-dev lacks the examples" >&2; exit 1; }

@@ -11,7 +11,11 @@ endif()
 
 file(GLOB linkpeel_docs_headers LIST_DIRECTORIES false
      ${PROJECT_SOURCE_DIR}/linkpeel/urltext/*.h ${PROJECT_SOURCE_DIR}/linkpeel/base/*.h)
-list(APPEND linkpeel_docs_headers ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h)
+# Mode and the error kinds are the interface's, declared in the bottom
+# header that url_error.h and percent.h include.
+list(APPEND linkpeel_docs_headers ${PROJECT_BINARY_DIR}/include/linkpeel/urltext/version.h
+     ${PROJECT_SOURCE_DIR}/linkpeel/urltext/internal/kinds.h)
+list(FILTER linkpeel_docs_headers EXCLUDE REGEX "/record_builder\\.h$")
 list(SORT linkpeel_docs_headers)
 list(JOIN linkpeel_docs_headers " " LINKPEEL_DOCS_INPUT)
 set(LINKPEEL_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/docs)
@@ -23,3 +27,9 @@ add_custom_target(docs
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${linkpeel_docs_headers} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
   COMMENT "Doxygen: the reference of linkpeel::urltext in docs/html" VERBATIM)
+
+# Every public declaration documented: the docs target fails otherwise.
+if(BUILD_TESTING)
+  add_test(NAME docs_complete
+    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
+endif()

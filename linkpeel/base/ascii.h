@@ -17,7 +17,7 @@ namespace linkpeel::base {
 inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
-// A C0 control (below 0x20) or DEL.
+/// A C0 control (below 0x20) or DEL.
 constexpr bool isASCIIControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }

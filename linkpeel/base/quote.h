@@ -23,15 +23,14 @@
 
 namespace linkpeel::base {
 
-// The quoted form of bytes, a string of its own; any bytes are accepted.
+/// The quoted form of bytes, a string of its own; any bytes are accepted.
 LINKPEEL_BASE_API std::string quoteText(std::string_view bytes);
 
-// Appends the quoted form of bytes to out.
-LINKPEEL_BASE_API void appendQuoted(std::string& out,
-                                       std::string_view bytes);
+/// Appends the quoted form of bytes to out.
+LINKPEEL_BASE_API void appendQuoted(std::string& out, std::string_view bytes);
 
-// Whether a code point counts as printable in quoteText: general category
-// L, M, N, P or S (Unicode 15.0), or the ASCII space.
+/// Whether a code point counts as printable in quoteText: general category
+/// L, M, N, P or S (Unicode 15.0), or the ASCII space.
 LINKPEEL_BASE_API bool isPrintable(char32_t codePoint);
 
 }  // namespace linkpeel::base

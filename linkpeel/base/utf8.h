@@ -24,17 +24,18 @@
 
 namespace linkpeel::base {
 
+/// One step of decodeUTF8: a character, or one byte that begins none.
 struct DecodedChar {
-  char32_t codePoint;  // the byte's value when !valid
-  std::size_t size;    // bytes consumed: 1 to 4, always 1 when !valid
-  bool valid;
+  char32_t codePoint;  ///< the byte's value when !valid
+  std::size_t size;    ///< bytes consumed: 1 to 4, always 1 when !valid
+  bool valid;          ///< whether the bytes form a valid character
 };
 
-// Decodes the character that starts at text[pos]; pos < text.size().
+/// Decodes the character that starts at text[pos]; pos < text.size().
 LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
-                                            std::size_t pos);
+                                         std::size_t pos);
 
-// The number of characters, an invalid byte counting as one.
+/// The number of characters, an invalid byte counting as one.
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
 }  // namespace linkpeel::base

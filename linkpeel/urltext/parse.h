@@ -20,9 +20,9 @@
 
 namespace linkpeel::urltext {
 
-// Parses one URL reference. The text is taken as it is (nothing is trimmed)
-// and may hold any bytes; fails only with a URLParseError. The record owns
-// copies of everything it holds: text may go away once this returns.
+/// Parses one URL reference. The text is taken as it is (nothing is trimmed)
+/// and may hold any bytes; fails only with a URLParseError. The record owns
+/// copies of everything it holds: text may go away once this returns.
 LINKPEEL_URLTEXT_API Result<URLRecord, URLParseError> parseURLText(
     std::string_view text);
 

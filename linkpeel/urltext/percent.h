@@ -43,31 +43,31 @@
 
 namespace linkpeel::urltext {
 
-// Whether byte has to be percent-encoded in a component of this mode.
+/// Whether byte has to be percent-encoded in a component of this mode.
 LINKPEEL_URLTEXT_API bool mustEncode(unsigned char byte, Mode mode);
 
-// Text that is either a view of the caller's input, returned unchanged, or a
-// string of its own. A borrowed view is valid as long as that input is; an
-// owned one as long as this CodedText lives and is not moved from.
+/// Text that is either a view of the caller's input, returned unchanged, or a
+/// string of its own. A borrowed view is valid as long as that input is; an
+/// owned one as long as this CodedText lives and is not moved from.
 class CodedText {
  public:
-  // A view of text, valid as long as text is.
+  /// A view of text, valid as long as text is.
   static CodedText borrowed(
       std::string_view text LINKPEEL_URLTEXT_LIFETIME_BOUND) {
     return CodedText(text);
   }
-  // Owns text; changed() is true.
+  /// Owns text; changed() is true.
   static CodedText owned(std::string text) {
     return CodedText(std::move(text));
   }
 
-  // The text: borrowed, or owned by this CodedText.
+  /// The text: borrowed, or owned by this CodedText.
   std::string_view view() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return isOwned_ ? owned_ : borrowed_;
   }
-  // An owned text would die with the temporary.
+  /// An owned text would die with the temporary.
   std::string_view view() const&& = delete;
-  // Whether the text differs from the input (and so is owned).
+  /// Whether the text differs from the input (and so is owned).
   bool changed() const { return isOwned_; }
 
  private:
@@ -81,49 +81,49 @@ class CodedText {
 };
 
 namespace internal {
-// The borrowing forms' work, for text the caller keeps alive.
+/// The borrowing forms' work, for text the caller keeps alive.
 LINKPEEL_URLTEXT_API CodedText encodeView(std::string_view text, Mode mode);
 LINKPEEL_URLTEXT_API Result<CodedText, URLInnerError> decodeView(
     std::string_view text, Mode mode);
 }  // namespace internal
 
-// Each byte for which mustEncode is true becomes "%" and two upper-case hex
-// digits. Never fails.
+/// Each byte for which mustEncode is true becomes "%" and two upper-case hex
+/// digits. Never fails.
 LINKPEEL_URLTEXT_API std::string percentEncode(std::string_view text,
                                                Mode mode);
 
-// The same, borrowing text when nothing needs encoding (changed() is then
-// false). Takes a string, view or array that is not a temporary.
+/// The same, borrowing text when nothing needs encoding (changed() is then
+/// false). Takes a string, view or array that is not a temporary.
 template <class S>
 requires std::convertible_to<const S&, std::string_view> CodedText
 percentEncodeView(const S& text LINKPEEL_URLTEXT_LIFETIME_BOUND, Mode mode) {
   return internal::encodeView(std::string_view(text), mode);
 }
-// The result could borrow a temporary that dies at the end of the statement.
+/// The result could borrow a temporary that dies at the end of the statement.
 template <class S>
 CodedText percentEncodeView(const S&& text, Mode mode) = delete;
 
-// Appends the percent-encoded form of text to out.
+/// Appends the percent-encoded form of text to out.
 LINKPEEL_URLTEXT_API void appendPercentEncoded(std::string& out,
                                                std::string_view text,
                                                Mode mode);
 
-// Replaces every "%" and two hex digits by the byte they stand for; "+"
-// stays "+". Fails with a bad-escape error for a broken or (in host and zone
-// mode) forbidden escape, and in host and zone mode with a bad-host-character
-// error for an ASCII byte that a host may not hold as written.
+/// Replaces every "%" and two hex digits by the byte they stand for; "+"
+/// stays "+". Fails with a bad-escape error for a broken or (in host and zone
+/// mode) forbidden escape, and in host and zone mode with a bad-host-character
+/// error for an ASCII byte that a host may not hold as written.
 LINKPEEL_URLTEXT_API Result<std::string, URLInnerError> percentDecode(
     std::string_view text, Mode mode);
 
-// The same, borrowing text when it holds no escape (changed() is then
-// false). Takes a string, view or array that is not a temporary.
+/// The same, borrowing text when it holds no escape (changed() is then
+/// false). Takes a string, view or array that is not a temporary.
 template <class S>
 requires std::convertible_to<const S&, std::string_view>
     Result<CodedText, URLInnerError> percentDecodeView(
         const S& text LINKPEEL_URLTEXT_LIFETIME_BOUND, Mode mode) {
   return internal::decodeView(std::string_view(text), mode);
 }
-// The result could borrow a temporary that dies at the end of the statement.
+/// The result could borrow a temporary that dies at the end of the statement.
 template <class S>
 Result<CodedText, URLInnerError> percentDecodeView(const S&& text,
                                                    Mode mode) = delete;

@@ -19,17 +19,17 @@
 
 namespace linkpeel::urltext {
 
-// The normalised text of a record; empty for an empty record.
+/// The normalised text of a record; empty for an empty record.
 LINKPEEL_URLTEXT_API std::string serializeURL(const URLRecord& record);
 
-// Appends the normalised text of a record to out.
+/// Appends the normalised text of a record to out.
 LINKPEEL_URLTEXT_API void appendSerializedURL(std::string& out,
                                               const URLRecord& record);
 
-// The path in the form serializeURL writes it: rawPath() when that is still
-// a valid encoding of path(), otherwise path() encoded afresh. May borrow
-// from the record (then changed() is false), so it lives no longer than the
-// record; a temporary record is refused.
+/// The path in the form serializeURL writes it: rawPath() when that is still
+/// a valid encoding of path(), otherwise path() encoded afresh. May borrow
+/// from the record (then changed() is false), so it lives no longer than the
+/// record; a temporary record is refused.
 LINKPEEL_URLTEXT_API CodedText
 escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
 CodedText escapedPath(const URLRecord&& record) = delete;
