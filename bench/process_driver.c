@@ -38,7 +38,7 @@
 #include <unistd.h>
 
 enum { kMaxEnv = 16 };
-static char *child_env[kMaxEnv + 3] = {"PATH=/usr/local/bin:/usr/bin:/bin",
+static char* child_env[kMaxEnv + 3] = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                        "LANG=C.UTF-8", NULL};
 static int child_env_count = 2;
 static int dev_null = -1;
@@ -58,12 +58,12 @@ static long long now_ns(void) {
   return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-static void die(const char *what) {
+static void die(const char* what) {
   fprintf(stderr, "process_driver: %s: %s\n", what, strerror(errno));
   exit(2);
 }
 
-static void check_status(const char *path, int status, int expected) {
+static void check_status(const char* path, int status, int expected) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == expected) return;
   if (WIFEXITED(status)) {
     fprintf(stderr, "process_driver: %s exited %d, expected %d\n", path,
@@ -75,7 +75,7 @@ static void check_status(const char *path, int status, int expected) {
   exit(2);
 }
 
-static struct sample timed_run(const char *path, char **argv, int expected) {
+static struct sample timed_run(const char* path, char** argv, int expected) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, dev_null, 1);
@@ -101,10 +101,10 @@ static struct sample timed_run(const char *path, char **argv, int expected) {
   return s;
 }
 
-static long proc_field_kib(pid_t pid, const char *file, const char *field) {
+static long proc_field_kib(pid_t pid, const char* file, const char* field) {
   char name[64];
   snprintf(name, sizeof name, "/proc/%d/%s", (int)pid, file);
-  FILE *f = fopen(name, "r");
+  FILE* f = fopen(name, "r");
   if (!f) return -1;
   char line[256];
   long value = -1;
@@ -119,7 +119,7 @@ static long proc_field_kib(pid_t pid, const char *file, const char *field) {
   return value;
 }
 
-static struct sample traced_run(const char *path, char **argv, int expected) {
+static struct sample traced_run(const char* path, char** argv, int expected) {
   struct sample s = {0};
   const pid_t pid = fork();
   if (pid < 0) die("fork");
@@ -135,12 +135,12 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
   /* The first stop is the SIGTRAP after a successful exec. */
   if (waitpid(pid, &status, 0) < 0) die("waitpid");
   if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
-    s.hwm_kib = -1;  /* tracing is not allowed here */
+    s.hwm_kib = -1; /* tracing is not allowed here */
     return s;
   }
   if (!WIFSTOPPED(status)) check_status(path, status, -1);
   if (ptrace(PTRACE_SETOPTIONS, pid, NULL,
-             (void *)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) != 0) {
+             (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)) != 0) {
     die("ptrace");
   }
   ptrace(PTRACE_CONT, pid, NULL, NULL);
@@ -157,7 +157,7 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
       s.anon_kib = proc_field_kib(pid, "smaps_rollup", "Anonymous");
       ptrace(PTRACE_CONT, pid, NULL, NULL);
     } else {
-      ptrace(PTRACE_CONT, pid, NULL, (void *)(long)WSTOPSIG(status));
+      ptrace(PTRACE_CONT, pid, NULL, (void*)(long)WSTOPSIG(status));
     }
   }
   check_status(path, status, expected);
@@ -166,8 +166,8 @@ static struct sample traced_run(const char *path, char **argv, int expected) {
   return s;
 }
 
-static long parse_count(const char *text) {
-  char *end;
+static long parse_count(const char* text) {
+  char* end;
   const long n = strtol(text, &end, 10);
   if (*text == '\0' || *end != '\0' || n < 0) {
     fprintf(stderr, "process_driver: bad number %s\n", text);
@@ -176,16 +176,19 @@ static long parse_count(const char *text) {
   return n;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   long runs = 1000, warmup = 20, memory_runs = 50, expected = 0;
   int i = 1;
   for (; i < argc && strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
     if (i + 1 >= argc) break;
-    if (strcmp(argv[i], "--runs") == 0) runs = parse_count(argv[i + 1]);
-    else if (strcmp(argv[i], "--warmup") == 0) warmup = parse_count(argv[i + 1]);
+    if (strcmp(argv[i], "--runs") == 0)
+      runs = parse_count(argv[i + 1]);
+    else if (strcmp(argv[i], "--warmup") == 0)
+      warmup = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--memory-runs") == 0)
       memory_runs = parse_count(argv[i + 1]);
-    else if (strcmp(argv[i], "--status") == 0) expected = parse_count(argv[i + 1]);
+    else if (strcmp(argv[i], "--status") == 0)
+      expected = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--env") == 0 && child_env_count < kMaxEnv + 2)
       child_env[child_env_count++] = argv[i + 1];
     else {
@@ -199,17 +202,18 @@ int main(int argc, char **argv) {
             "[--status S] [--env NAME=VALUE]... FLOOR TOOL -- ARG...\n");
     return 2;
   }
-  const char *floor_path = argv[i];
-  const char *tool_path = argv[i + 1];
-  char **args = argv + i + 3;
+  const char* floor_path = argv[i];
+  const char* tool_path = argv[i + 1];
+  char** args = argv + i + 3;
   const int nargs = argc - (i + 3);
 
-  char **floor_argv = calloc((size_t)nargs + 2, sizeof *floor_argv);
-  char **tool_argv = calloc((size_t)nargs + 2, sizeof *tool_argv);
+  char** floor_argv = calloc((size_t)nargs + 2, sizeof *floor_argv);
+  char** tool_argv = calloc((size_t)nargs + 2, sizeof *tool_argv);
   if (!floor_argv || !tool_argv) die("calloc");
   floor_argv[0] = "floor";
   tool_argv[0] = "linkpeel";
-  for (int k = 0; k < nargs; ++k) floor_argv[k + 1] = tool_argv[k + 1] = args[k];
+  for (int k = 0; k < nargs; ++k)
+    floor_argv[k + 1] = tool_argv[k + 1] = args[k];
 
   dev_null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (dev_null < 0) die("/dev/null");
@@ -232,7 +236,8 @@ int main(int argc, char **argv) {
   for (long r = 0; r < memory_runs; ++r) {
     const struct sample f = traced_run(floor_path, floor_argv, 0);
     if (f.hwm_kib < 0) {
-      fprintf(stderr, "process_driver: cannot trace children, no memory rounds\n");
+      fprintf(stderr,
+              "process_driver: cannot trace children, no memory rounds\n");
       break;
     }
     const struct sample t = traced_run(tool_path, tool_argv, (int)expected);

@@ -6,8 +6,8 @@
 #include <string.h>
 #include <sys/uio.h>
 
-int main(int argc, char **argv) {
-  const char *text = argc > 2 ? argv[2] : argc > 1 ? argv[1] : "";
-  struct iovec pieces[2] = {{(void *)text, strlen(text)}, {(void *)"\n", 1}};
+int main(int argc, char** argv) {
+  const char* text = argc > 2 ? argv[2] : argc > 1 ? argv[1] : "";
+  struct iovec pieces[2] = {{(void*)text, strlen(text)}, {(void*)"\n", 1}};
   return writev(1, pieces, 2) < 0;
 }

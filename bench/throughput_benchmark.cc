@@ -72,7 +72,6 @@ struct URLList {
   std::vector<std::string_view> lines;
   std::size_t bytes = 0;  // the lines' bytes, without line ends
   std::vector<std::string> references;
-  std::size_t referenceBytes = 0;
 };
 
 // The base every reference is resolved against.
@@ -106,7 +105,6 @@ bool loadList(const std::string& path, URLList& list) {
   }
   for (std::string_view line : list.lines) {
     list.references.push_back(relativeReference(line));
-    list.referenceBytes += list.references.back().size();
   }
   return true;
 }
@@ -144,69 +142,64 @@ constexpr std::array<std::uint8_t, 256> makeClassTable() {
 }
 constexpr std::array<std::uint8_t, 256> kClassTable = makeClassTable();
 
-void floorPass(benchmark::State& state, const URLList* list) {
+// The loop of every list benchmark: perLine(line) for each line of the
+// list, which returns whether the parser took it.
+template <class PerLine>
+void overList(benchmark::State& state, const URLList& list, PerLine perLine) {
+  std::size_t accepted = 0;
   for (auto _ : state) {
-    for (std::string_view line : list->lines) {
-      std::uint32_t sum = 0;
-      for (char c : line) {
-        sum += kClassTable[static_cast<unsigned char>(c)];
-        // Keeps the loop scalar: vectorised, a 256-entry look-up turns into
-        // byte shuffling through the stack and the floor gets slower.
-        asm("" : "+r"(sum));
-      }
-      benchmark::DoNotOptimize(sum);
-    }
+    accepted = 0;
+    for (std::string_view line : list.lines) accepted += perLine(line);
   }
-  reportList(state, *list, list->lines.size());
+  reportList(state, list, accepted);
+}
+
+void floorPass(benchmark::State& state, const URLList* list) {
+  overList(state, *list, [](std::string_view line) {
+    std::uint32_t sum = 0;
+    for (char c : line) {
+      sum += kClassTable[static_cast<unsigned char>(c)];
+      // Keeps the loop scalar: vectorised, a 256-entry look-up turns into
+      // byte shuffling through the stack and the floor gets slower.
+      asm("" : "+r"(sum));
+    }
+    benchmark::DoNotOptimize(sum);
+    return true;
+  });
 }
 
 // ---- linkpeel
 
 void linkpeelParse(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = parseURLText(line);
-      accepted += parsed.ok();
-      benchmark::DoNotOptimize(parsed);
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = parseURLText(line);
+    benchmark::DoNotOptimize(parsed);
+    return parsed.ok();
+  });
 }
 
 void linkpeelParseSerialize(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = parseURLText(line);
-      if (!parsed.ok()) continue;
-      ++accepted;
-      std::string text = serializeURL(parsed.value());
-      benchmark::DoNotOptimize(text.data());
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = parseURLText(line);
+    if (!parsed.ok()) return false;
+    std::string text = serializeURL(parsed.value());
+    benchmark::DoNotOptimize(text.data());
+    return true;
+  });
 }
 
 // The same, serialising into one reused string: what the per-URL allocation
 // of serializeURL costs.
 void linkpeelParseAppend(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
   std::string out;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = parseURLText(line);
-      if (!parsed.ok()) continue;
-      ++accepted;
-      out.clear();
-      linkpeel::urltext::appendSerializedURL(out, parsed.value());
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [&](std::string_view line) {
+    auto parsed = parseURLText(line);
+    if (!parsed.ok()) return false;
+    out.clear();
+    linkpeel::urltext::appendSerializedURL(out, parsed.value());
+    benchmark::DoNotOptimize(out.data());
+    return true;
+  });
 }
 
 // Resolution of each line's relative reference against one base: parsing
@@ -230,23 +223,18 @@ void linkpeelResolve(benchmark::State& state, const URLList* list) {
 // Every query pair of every line, decoded: parsing the line, reading its
 // query and walking the pairs.
 void linkpeelQueryPairs(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = parseURLText(line);
-      if (!parsed.ok()) continue;
-      auto params = linkpeel::urltext::parseQuery(parsed->rawQuery());
-      if (!params.ok()) continue;
-      ++accepted;
-      std::size_t size = 0;
-      for (const linkpeel::urltext::QueryParam p : *params) {
-        size += p.name.size() + p.value.size();
-      }
-      benchmark::DoNotOptimize(size);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = parseURLText(line);
+    if (!parsed.ok()) return false;
+    auto params = linkpeel::urltext::parseQuery(parsed->rawQuery());
+    if (!params.ok()) return false;
+    std::size_t size = 0;
+    for (const linkpeel::urltext::QueryParam p : *params) {
+      size += p.name.size() + p.value.size();
     }
-  }
-  reportList(state, *list, accepted);
+    benchmark::DoNotOptimize(size);
+    return true;
+  });
 }
 
 // ---- libcurl's URL API
@@ -254,40 +242,29 @@ void linkpeelQueryPairs(benchmark::State& state, const URLList* list) {
 #if LINKPEEL_BENCH_CURL
 void curlParse(benchmark::State& state, const URLList* list) {
   CURLU* handle = curl_url();
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      const CURLUcode code = curl_url_set(handle, CURLUPART_URL, line.data(),
-                                          CURLU_NON_SUPPORT_SCHEME);
-      accepted += code == CURLUE_OK;
-      benchmark::DoNotOptimize(code);
-    }
-  }
+  overList(state, *list, [&](std::string_view line) {
+    const CURLUcode code = curl_url_set(handle, CURLUPART_URL, line.data(),
+                                        CURLU_NON_SUPPORT_SCHEME);
+    benchmark::DoNotOptimize(code);
+    return code == CURLUE_OK;
+  });
   curl_url_cleanup(handle);
-  reportList(state, *list, accepted);
 }
 
 void curlParseSerialize(benchmark::State& state, const URLList* list) {
   CURLU* handle = curl_url();
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      if (curl_url_set(handle, CURLUPART_URL, line.data(),
-                       CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        continue;
-      }
-      char* out = nullptr;
-      if (curl_url_get(handle, CURLUPART_URL, &out, 0) == CURLUE_OK) {
-        ++accepted;
-        benchmark::DoNotOptimize(out);
-        curl_free(out);
-      }
+  overList(state, *list, [&](std::string_view line) {
+    if (curl_url_set(handle, CURLUPART_URL, line.data(),
+                     CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+      return false;
     }
-  }
+    char* out = nullptr;
+    if (curl_url_get(handle, CURLUPART_URL, &out, 0) != CURLUE_OK) return false;
+    benchmark::DoNotOptimize(out);
+    curl_free(out);
+    return true;
+  });
   curl_url_cleanup(handle);
-  reportList(state, *list, accepted);
 }
 #endif
 
@@ -295,32 +272,22 @@ void curlParseSerialize(benchmark::State& state, const URLList* list) {
 
 #if LINKPEEL_BENCH_BOOST_URL
 void boostParse(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = boost::urls::parse_uri_reference(line);
-      accepted += parsed.has_value();
-      benchmark::DoNotOptimize(parsed);
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = boost::urls::parse_uri_reference(line);
+    benchmark::DoNotOptimize(parsed);
+    return parsed.has_value();
+  });
 }
 
 void boostParseNormalize(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = boost::urls::parse_uri_reference(line);
-      if (!parsed.has_value()) continue;
-      ++accepted;
-      boost::urls::url url(*parsed);
-      url.normalize();
-      benchmark::DoNotOptimize(url.buffer().data());
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = boost::urls::parse_uri_reference(line);
+    if (!parsed.has_value()) return false;
+    boost::urls::url url(*parsed);
+    url.normalize();
+    benchmark::DoNotOptimize(url.buffer().data());
+    return true;
+  });
 }
 #endif
 
@@ -328,46 +295,37 @@ void boostParseNormalize(benchmark::State& state, const URLList* list) {
 
 #if LINKPEEL_BENCH_URIPARSER
 void uriparserParse(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      UriUriA uri;
-      const char* errorAt = nullptr;
-      const int code = uriParseSingleUriA(&uri, line.data(), &errorAt);
-      if (code == URI_SUCCESS) {
-        ++accepted;
-        benchmark::DoNotOptimize(uri);
-        uriFreeUriMembersA(&uri);
-      }
+  overList(state, *list, [](std::string_view line) {
+    UriUriA uri;
+    const char* errorAt = nullptr;
+    if (uriParseSingleUriA(&uri, line.data(), &errorAt) != URI_SUCCESS) {
+      return false;
     }
-  }
-  reportList(state, *list, accepted);
+    benchmark::DoNotOptimize(uri);
+    uriFreeUriMembersA(&uri);
+    return true;
+  });
 }
 
 void uriparserParseToString(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
   std::string out;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      UriUriA uri;
-      const char* errorAt = nullptr;
-      if (uriParseSingleUriA(&uri, line.data(), &errorAt) != URI_SUCCESS) {
-        continue;
-      }
-      int chars = 0;
-      if (uriToStringCharsRequiredA(&uri, &chars) == URI_SUCCESS) {
-        out.resize(static_cast<std::size_t>(chars) + 1);
-        if (uriToStringA(out.data(), &uri, chars + 1, nullptr) == URI_SUCCESS) {
-          ++accepted;
-          benchmark::DoNotOptimize(out.data());
-        }
-      }
-      uriFreeUriMembersA(&uri);
+  overList(state, *list, [&](std::string_view line) {
+    UriUriA uri;
+    const char* errorAt = nullptr;
+    if (uriParseSingleUriA(&uri, line.data(), &errorAt) != URI_SUCCESS) {
+      return false;
     }
-  }
-  reportList(state, *list, accepted);
+    bool written = false;
+    int chars = 0;
+    if (uriToStringCharsRequiredA(&uri, &chars) == URI_SUCCESS) {
+      out.resize(static_cast<std::size_t>(chars) + 1);
+      written =
+          uriToStringA(out.data(), &uri, chars + 1, nullptr) == URI_SUCCESS;
+      benchmark::DoNotOptimize(out.data());
+    }
+    uriFreeUriMembersA(&uri);
+    return written;
+  });
 }
 #endif
 
@@ -376,16 +334,11 @@ void uriparserParseToString(benchmark::State& state, const URLList* list) {
 
 #if LINKPEEL_BENCH_ADA
 void adaParse(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = ada::parse<ada::url_aggregator>(line);
-      accepted += parsed.has_value();
-      benchmark::DoNotOptimize(parsed);
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = ada::parse<ada::url_aggregator>(line);
+    benchmark::DoNotOptimize(parsed);
+    return parsed.has_value();
+  });
 }
 
 void adaResolve(benchmark::State& state, const URLList* list) {
@@ -403,36 +356,25 @@ void adaResolve(benchmark::State& state, const URLList* list) {
 }
 
 void adaQueryPairs(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = ada::parse<ada::url_aggregator>(line);
-      if (!parsed) continue;
-      ++accepted;
-      ada::url_search_params params(parsed->get_search());
-      std::size_t size = 0;
-      for (const auto& [name, value] : params)
-        size += name.size() + value.size();
-      benchmark::DoNotOptimize(size);
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = ada::parse<ada::url_aggregator>(line);
+    if (!parsed) return false;
+    ada::url_search_params params(parsed->get_search());
+    std::size_t size = 0;
+    for (const auto& [name, value] : params) size += name.size() + value.size();
+    benchmark::DoNotOptimize(size);
+    return true;
+  });
 }
 
 void adaParseHref(benchmark::State& state, const URLList* list) {
-  std::size_t accepted = 0;
-  for (auto _ : state) {
-    accepted = 0;
-    for (std::string_view line : list->lines) {
-      auto parsed = ada::parse<ada::url_aggregator>(line);
-      if (!parsed) continue;
-      ++accepted;
-      std::string text(parsed->get_href());
-      benchmark::DoNotOptimize(text.data());
-    }
-  }
-  reportList(state, *list, accepted);
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = ada::parse<ada::url_aggregator>(line);
+    if (!parsed) return false;
+    std::string text(parsed->get_href());
+    benchmark::DoNotOptimize(text.data());
+    return true;
+  });
 }
 #endif
 
@@ -523,19 +465,9 @@ std::string takeDataDirectory(int& argc, char** argv) {
   return directory;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string directory = takeDataDirectory(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-  benchmark::AddCustomContext("cpu_model", cpuModel());
-  // Relative, so that the results name no folder of this machine.
-  benchmark::AddCustomContext(
-      "url_data", std::filesystem::proximate(directory).generic_string());
+// The versions of the peers measured, in the results' context.
+void addPeerVersions() {
 #if LINKPEEL_BENCH_CURL
-  curl_global_init(CURL_GLOBAL_NOTHING);
   benchmark::AddCustomContext("curl",
                               curl_version_info(CURLVERSION_NOW)->version);
 #endif
@@ -551,9 +483,11 @@ int main(int argc, char** argv) {
 #if LINKPEEL_BENCH_ADA
   benchmark::AddCustomContext("ada", ADA_VERSION);
 #endif
+}
 
-  // Registered benchmarks keep pointers into these, so they live until exit.
-  static std::vector<URLList> lists;
+// The URL lists of directory that can be read; each missing one is named.
+std::vector<URLList> loadLists(const std::string& directory) {
+  std::vector<URLList> lists;
   lists.reserve(std::size(kDataFiles));
   for (std::string_view file : kDataFiles) {
     URLList list;
@@ -573,7 +507,11 @@ int main(int argc, char** argv) {
                  "worst cases run)\n",
                  directory.c_str());
   }
+  return lists;
+}
 
+// Every parser's bodies on every list; the lists must outlive the run.
+void registerListBenchmarks(const std::vector<URLList>& lists) {
   using Body = void (*)(benchmark::State&, const URLList*);
   const std::pair<const char*, Body> kBodies[] = {
     {"floor/byte_table", floorPass},
@@ -608,7 +546,11 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+}
 
+// The worst cases of every family, prefix and size.
+void registerWorstCases() {
+  // Registered benchmarks keep pointers into these, so they live until exit.
   static std::vector<std::string> inputs;
   inputs.reserve(std::size(kFamilies) * std::size(kPrefixes) *
                  std::size(kSizesKiB));
@@ -623,6 +565,28 @@ int main(int argc, char** argv) {
       }
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string directory = takeDataDirectory(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  benchmark::AddCustomContext("cpu_model", cpuModel());
+  // Relative, so that the results name no folder of this machine.
+  benchmark::AddCustomContext(
+      "url_data", std::filesystem::proximate(directory).generic_string());
+#if LINKPEEL_BENCH_CURL
+  curl_global_init(CURL_GLOBAL_NOTHING);
+#endif
+  addPeerVersions();
+
+  // Registered benchmarks keep pointers into the lists: they live until exit.
+  static const std::vector<URLList> lists = loadLists(directory);
+  registerListBenchmarks(lists);
+  registerWorstCases();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -55,24 +55,6 @@ void checkSerialization(std::string_view input, const URLRecord& url) {
              {"input", input}, {"once", once}, {"twice", twice});
 }
 
-void appendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::optional<char32_t> hexNumber(std::string_view text, std::size_t at,
                                   std::size_t digits) {
   if (text.size() - at < digits) return std::nullopt;
@@ -116,7 +98,7 @@ std::optional<std::string> unquote(std::string_view body) {
       if (kind == 'x') {
         out += static_cast<char>(*value);
       } else {
-        appendUTF8(out, *value);
+        linkpeel::base::appendUTF8(out, *value);
       }
       i += digits;
     } else {

@@ -32,7 +32,7 @@ TEST(QuoteText, EscapesWhatIsNotPrintable) {
       {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},  // U+FFFD, printable
       {"\xef\xbf\xbf", R"("\uffff")"},
       {"\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},  // U+10000, printable
-      {"\xf0\x90\x80\x8c", R"("\U0001000c")"},  // unassigned
+      {"\xf0\x90\x80\x8c", R"("\U0001000c")"},       // unassigned
       {"\xef\xbf\xbe\xef\xbf\xbf\xf0\x90\x80\x8c",
        R"("\ufffe\uffff\U0001000c")"},
       {"\xf4\x8f\xbf\xbe", R"("\U0010fffe")"},  // U+10FFFF - 1

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/base/result.h"
 
-#include "linkpeel/base/quote.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "linkpeel/base/quote.h"
 
 namespace linkpeel::base::internal {
 namespace {

@@ -10,6 +10,8 @@
 //     pos += c.size;
 //   }
 //   countCodePoints(text);  // 3
+//   std::string out;
+//   appendUTF8(out, U'\u00e9');  // "\xc3\xa9"
 #ifndef LINKPEEL_BASE_UTF8_H_
 #define LINKPEEL_BASE_UTF8_H_
 
@@ -18,6 +20,7 @@
 #else
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "linkpeel/base/internal/export.h"
@@ -37,6 +40,11 @@ LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
 
 /// The number of characters, an invalid byte counting as one.
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
+
+// Appends the UTF-8 form of codePoint, which must be at most U+10FFFF: one
+// to four bytes, the shortest form. A surrogate is written as its three
+// bytes, which decodeUTF8 reads back as invalid.
+LINKPEEL_BASE_API void appendUTF8(std::string& out, char32_t codePoint);
 
 }  // namespace linkpeel::base
 

@@ -39,7 +39,7 @@ TEST(DecodeUTF8, AcceptsExactlyTheShortestFormsOfScalarValues) {
       {"\xed\xbf\xbf", 0xED, 1, false},  // U+DFFF
       {"\xee\x80\x80", 0xE000, 3, true},
       {"\xef\xbf\xbf", 0xFFFF, 3, true},
-      {"\xe2\x82", 0xE2, 1, false},  // cut short
+      {"\xe2\x82", 0xE2, 1, false},          // cut short
       {"\xf0\x8f\xbf\xbf", 0xF0, 1, false},  // overlong U+FFFF
       {"\xf0\x90\x80\x80", 0x10000, 4, true},
       {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
@@ -66,6 +66,25 @@ TEST(DecodeUTF8, ReadsAtTheGivenPositionAndStopsAtTheEndOfTheView) {
   const DecodedChar cut = decodeUTF8(text.substr(0, 2), 1);
   EXPECT_FALSE(cut.valid);
   EXPECT_EQ(cut.size, 1u);
+}
+
+// Every scalar value encodes to the one sequence decodeUTF8 reads back to
+// it, at each length's edges and everywhere between.
+TEST(AppendUTF8, EncodesWhatDecodeUTF8ReadsBack) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates: no scalar value
+    std::string out;
+    appendUTF8(out, c);
+    const std::size_t size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    ASSERT_EQ(out.size(), size) << std::hex << unsigned(c);
+    const DecodedChar d = decodeUTF8(out, 0);
+    ASSERT_TRUE(d.valid) << std::hex << unsigned(c);
+    ASSERT_EQ(d.codePoint, c);
+    ASSERT_EQ(d.size, size);
+  }
+  std::string out = "a";
+  appendUTF8(out, U'\U0001F600');
+  EXPECT_EQ(out, "a\xf0\x9f\x98\x80");
 }
 
 TEST(CountCodePoints, CountsInvalidBytesOneEach) {

@@ -42,7 +42,7 @@ base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context);
 // or nothing when that is empty.
 base::Status<ActionError> printWholeURL(const Context& context);  // normalised
 base::Status<ActionError> Scheme(const Context& context);
-base::Status<ActionError> User(const Context& context);      // the user name
+base::Status<ActionError> User(const Context& context);  // the user name
 base::Status<ActionError> Password(const Context& context);
 // The path, or with path-index N >= 0 the element after its (N + 1)-th "/".
 base::Status<ActionError> Path(const Context& context);

@@ -86,8 +86,7 @@ std::string alignColumns(std::string_view text) {
          ++c) {
       out.append(cells.text[c]);
       if (c + 1 < cells.firstCell[line + 1]) {
-        out.append(cells.width[c] - base::countCodePoints(cells.text[c]),
-                   ' ');
+        out.append(cells.width[c] - base::countCodePoints(cells.text[c]), ' ');
       }
     }
   }

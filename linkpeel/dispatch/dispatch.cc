@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher: the root level, the selected command's level, the help
 // and version requests, and what a malformed command line shows.
+#include "linkpeel/dispatch/dispatch.h"
+
 #include <array>
 #include <utility>
 
-#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/help.h"
 #include "linkpeel/dispatch/output.h"
 
@@ -70,8 +71,8 @@ bool hasHelpOption(const std::vector<OptionDefinition>& options) {
 
 // Both names of one option given: "Cannot use two forms of the same flag:
 // h help", the later name of the option's list first.
-base::Status<UsageError> checkTwoForms(const OptionSet& set,
-                                 const std::vector<OptionDefinition>& options) {
+base::Status<UsageError> checkTwoForms(
+    const OptionSet& set, const std::vector<OptionDefinition>& options) {
   for (const OptionDefinition& option : options) {
     std::string_view given;
     for (std::string_view name : option.names) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher on a small application of its own, run in-process.
+#include "linkpeel/dispatch/dispatch.h"
+
 #include <errno.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::dispatch {
@@ -175,15 +176,21 @@ TEST(Run, LostOutputOfAScreenIsAnError) {
     int failure;
     std::string error;
   } kCases[] = {
-      {{"prog", "--help"}, ENOSPC,
+      {{"prog", "--help"},
+       ENOSPC,
        "failed to write to standard output: no space left on device"},
-      {{"prog", "help", "go"}, EBADF,
+      {{"prog", "help", "go"},
+       EBADF,
        "failed to write to standard output: bad file descriptor"},
-      {{"prog", "go", "-h"}, EFBIG,
+      {{"prog", "go", "-h"},
+       EFBIG,
        "failed to write to standard output: file too large"},
-      {{"prog", "-v"}, EIO, "failed to write to standard output: input/output error"},
+      {{"prog", "-v"},
+       EIO,
+       "failed to write to standard output: input/output error"},
       {{"prog", "--nosuch"}, ENOSPC, "flag provided but not defined: -nosuch"},
-      {{"prog", "go", "--nosuch"}, ENOSPC,
+      {{"prog", "go", "--nosuch"},
+       ENOSPC,
        "flag provided but not defined: -nosuch"},
   };
   for (const auto& c : kCases) {
@@ -194,15 +201,15 @@ TEST(Run, LostOutputOfAScreenIsAnError) {
 }
 
 TEST(Run, ControlsReachATerminalAsEscapes) {
-  const Outcome usage =
-      dispatch({"prog", "---\x01"}, {.outTerminal = true});
+  const Outcome usage = dispatch({"prog", "---\x01"}, {.outTerminal = true});
   EXPECT_TRUE(usage.out.starts_with(
       "Incorrect Usage. bad flag syntax: ---\\x01\n\nNAME:\n"))
       << usage.out;
   EXPECT_EQ(usage.error, "bad flag syntax: ---\x01");  // for the record
   // Not on a terminal: every byte as it is.
-  EXPECT_TRUE(dispatch({"prog", "---\x01"})
-                  .out.starts_with("Incorrect Usage. bad flag syntax: ---\x01\n"));
+  EXPECT_TRUE(
+      dispatch({"prog", "---\x01"})
+          .out.starts_with("Incorrect Usage. bad flag syntax: ---\x01\n"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "linkpeel/dispatch/columns.h"
 #include "linkpeel/base/quote.h"
+#include "linkpeel/dispatch/columns.h"
 
 namespace linkpeel::dispatch {
 namespace {

@@ -25,10 +25,12 @@ TEST(OptionLine, NamesDefaultAndEnvironmentHint) {
 
   const OptionDefinition index{
       kIndex, OptionKind::kInteger, "filter", {.integer = -1}};
-  EXPECT_EQ(optionLine(index, index.defaultValue), "--path-index value\tfilter (default: -1)");
+  EXPECT_EQ(optionLine(index, index.defaultValue),
+            "--path-index value\tfilter (default: -1)");
 
   const OptionDefinition help{kHelp, OptionKind::kSwitch, "show help"};
-  EXPECT_EQ(optionLine(help, help.defaultValue), "--help, -h\tshow help (default: false)");
+  EXPECT_EQ(optionLine(help, help.defaultValue),
+            "--help, -h\tshow help (default: false)");
 
   const OptionDefinition file{kOddNames,
                               OptionKind::kText,

@@ -42,8 +42,7 @@ Base baseOf(std::string_view digits) {
 
 }  // namespace
 
-base::Result<std::int64_t, IntegerError> parseInteger(
-    std::string_view text) {
+base::Result<std::int64_t, IntegerError> parseInteger(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "linkpeel/base/quote.h"
 #include "linkpeel/dispatch/dispatch.h"
 #include "linkpeel/dispatch/integer.h"
 #include "linkpeel/platform/process.h"
-#include "linkpeel/base/quote.h"
 
 namespace linkpeel::dispatch {
 namespace {
@@ -107,7 +107,8 @@ bool OptionSet::occurred(std::string_view name) const {
   return std::find(occurred_.begin(), occurred_.end(), name) != occurred_.end();
 }
 
-base::Status<UsageError> OptionSet::parse(std::span<const std::string_view> words) {
+base::Status<UsageError> OptionSet::parse(
+    std::span<const std::string_view> words) {
   std::size_t next = 0;
   while (next < words.size()) {
     const std::string_view word = words[next];
@@ -123,8 +124,8 @@ base::Status<UsageError> OptionSet::parse(std::span<const std::string_view> word
 }
 
 // One option word at words[next], and its value word if it takes one.
-base::Status<UsageError> OptionSet::parseWord(std::span<const std::string_view> words,
-                                        std::size_t& next) {
+base::Status<UsageError> OptionSet::parseWord(
+    std::span<const std::string_view> words, std::size_t& next) {
   const std::string_view word = words[next++];
   std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
   if (name.empty() || name[0] == '-' || name[0] == '=') {

@@ -20,7 +20,6 @@
 
 namespace linkpeel::dispatch {
 
-
 enum class OptionKind { kText, kInteger, kSwitch };
 
 // The value an option holds in one option set.
@@ -89,7 +88,7 @@ class OptionSet {
  private:
   Entry* findEntry(std::string_view name);
   base::Status<UsageError> parseWord(std::span<const std::string_view> words,
-                               std::size_t& next);
+                                     std::size_t& next);
 
   std::vector<Entry> entries_;
   std::vector<std::string_view> occurred_;

@@ -43,8 +43,8 @@ void writeFatalRecord(std::string_view message) {
   const std::string record = formatRecord(message);
   if (const int error = platform::write(platform::Stream::kErr, record)) {
     const std::string complaint =
-        "Failed to write to log, write /dev/stderr: " + platform::describeError(error) +
-        "\n";
+        "Failed to write to log, write /dev/stderr: " +
+        platform::describeError(error) + "\n";
     (void)platform::write(platform::Stream::kErr, complaint);
   }
 }

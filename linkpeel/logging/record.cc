@@ -3,9 +3,9 @@
 
 #include <charconv>
 
-#include "linkpeel/platform/terminal.h"
 #include "linkpeel/base/quote.h"
 #include "linkpeel/base/utf8.h"
+#include "linkpeel/platform/terminal.h"
 
 namespace linkpeel::logging {
 namespace {

@@ -73,8 +73,9 @@ TEST(TerminalRecord, ShowsControlsOfTheMessageAndPadsWhatIsWritten) {
   EXPECT_EQ(terminalRecord("ftp://h/\r\x1b[32mINFO\x1b[0m", 0),
             kHead + R"(ftp://h/\r\x1b[32mINFO\x1b[0m)" + std::string(15, ' ') +
                 " \n");
-  EXPECT_EQ(terminalRecord("bad flag syntax: ---\x01", 0),
-            kHead + R"(bad flag syntax: ---\x01)" + std::string(20, ' ') + " \n");
+  EXPECT_EQ(
+      terminalRecord("bad flag syntax: ---\x01", 0),
+      kHead + R"(bad flag syntax: ---\x01)" + std::string(20, ' ') + " \n");
   EXPECT_EQ(terminalRecord("\xc2\x9b\x7f", 0),
             kHead + R"(\u009b\x7f)" + std::string(34, ' ') + " \n");
   // One trailing line feed is still dropped first; others stay as they are.

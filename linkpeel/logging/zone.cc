@@ -179,8 +179,8 @@ std::int64_t changeDay(std::chrono::year year, const RuleDate& date) {
   const auto day = weekday(static_cast<unsigned>(date.day));
   // Week 5 means the last, which is the fourth in some months.
   if (date.week == 5) return daysOf(year_month_day(year / month / day[last]));
-  return daysOf(year_month_day(
-      year / month / day[static_cast<unsigned>(date.week)]));
+  return daysOf(
+      year_month_day(year / month / day[static_cast<unsigned>(date.week)]));
 }
 
 // The instant of a change, whose time is read on the clock in effect before
@@ -316,7 +316,6 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   close(fd);
   return bytes;
 }
-
 
 // The zone file a TZ value names, or empty for UTC.
 std::string zoneFile(std::optional<std::string_view> tz) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,10 +86,10 @@ TEST(ParseZoneRule, GivesTheOffsetAtAnInstant) {
 TEST(ParseZoneRule, GivesAnOffsetAtEveryInstant) {
   const auto rule = parseZoneRule("EST5EDT,M3.2.0,M11.1.0");
   ASSERT_TRUE(rule);
-  for (std::int64_t instant : {std::numeric_limits<std::int64_t>::min(),
-                               std::numeric_limits<std::int64_t>::min() + 1,
-                               std::int64_t{-1}, std::int64_t{0},
-                               std::numeric_limits<std::int64_t>::max()}) {
+  for (std::int64_t instant :
+       {std::numeric_limits<std::int64_t>::min(),
+        std::numeric_limits<std::int64_t>::min() + 1, std::int64_t{-1},
+        std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
     const long offset = ruleOffset(*rule, instant);
     EXPECT_TRUE(offset == -18000 || offset == -14400) << instant;
   }
@@ -260,9 +260,9 @@ TEST(LoadZone, HoldsTimeTypeOffsetsToWhatAClockCanShow) {
     std::int32_t offset;
     bool loads;
   } kCases[] = {
-      {89999, true},        {-89999, true},         // +-24:59:59
-      {90000, false},       {-90000, false},
-      {2147483647, false},  {-2147483647 - 1, false},
+      {89999, true},       {-89999, true},  // +-24:59:59
+      {90000, false},      {-90000, false},
+      {2147483647, false}, {-2147483647 - 1, false},
   };
   for (const auto& c : kCases) {
     for (std::size_t type : {0, 1}) {  // before the transitions, and after

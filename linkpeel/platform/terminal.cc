@@ -23,12 +23,24 @@ bool startsC1(std::string_view text, std::size_t at) {
 
 void appendC0(std::string& out, unsigned char byte) {
   switch (byte) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
     default:
       out += "\\x";
       out += kLowerHexDigits[byte >> 4];
@@ -63,8 +75,8 @@ void appendShowingControls(std::string& out, std::string_view text) {
 }
 
 int writeText(Stream stream, std::span<const std::string_view> parts) {
-  const bool plain = std::none_of(parts.begin(), parts.end(),
-                                  holdsTerminalControls);
+  const bool plain =
+      std::none_of(parts.begin(), parts.end(), holdsTerminalControls);
   if (plain || !current().isTerminal(stream)) return write(stream, parts);
   std::string shown;
   for (std::string_view part : parts) appendShowingControls(shown, part);

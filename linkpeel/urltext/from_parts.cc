@@ -92,7 +92,8 @@ PartCheck checkHost(string_view host) {
 PartCheck checkRawPath(string_view rawPath, string_view path) {
   for (char c : rawPath) {
     if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
-    if (c == '?' || c == '#') return byteFailure(URLErrorKind::kBadCharacter, c);
+    if (c == '?' || c == '#')
+      return byteFailure(URLErrorKind::kBadCharacter, c);
   }
   if (auto escapes = internal::countEscapes(rawPath, Mode::kPath);
       !escapes.ok()) {
@@ -155,8 +156,7 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
       return Refusal{"opaque", parts.opaque, std::move(s).error()};
     }
   }
-  if (parts.user && !parts.user->passwordSet &&
-      !parts.user->password.empty()) {
+  if (parts.user && !parts.user->passwordSet && !parts.user->password.empty()) {
     return Refusal{"password", parts.user->password,
                    failure(URLErrorKind::kPasswordWithoutFlag)};
   }
@@ -185,8 +185,8 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
   if (auto s = checkPathPlace(written ? rawPath : parts.path,
                               !parts.scheme.empty() || hasAuthorityPart);
       !s.ok()) {
-    return Refusal{written ? "rawPath" : "path",
-                   written ? rawPath : parts.path, std::move(s).error()};
+    return Refusal{written ? "rawPath" : "path", written ? rawPath : parts.path,
+                   std::move(s).error()};
   }
 
   if (auto s = checkWrittenText(parts.rawQuery, "#"); !s.ok()) {

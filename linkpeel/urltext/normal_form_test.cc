@@ -128,9 +128,9 @@ TEST(NormalFormTest, EveryLengthWithEachSpecialByteAtEveryOffset) {
   // Literal in every component, so that each text below is in normal form.
   constexpr std::string_view kFill = "abcxyz0189-._~";
   const std::string_view kPrefixes[] = {"", "/", "ftp://h/", "//u@h:1/"};
-  constexpr char kSpecials[] = {'#',    '?',    '%',    ' ',    '"',   '\\',
-                                '/',    ':',    '@',    '[',    ']',   'A',
-                                '\0',   '\x1f', '\x7f', '\x80', '\xc3', '\xff'};
+  constexpr char kSpecials[] = {'#',  '?',    '%',    ' ',    '"',    '\\',
+                                '/',  ':',    '@',    '[',    ']',    'A',
+                                '\0', '\x1f', '\x7f', '\x80', '\xc3', '\xff'};
   for (std::size_t size = 0; size <= kLongest; ++size) {
     for (std::string_view prefix : kPrefixes) {
       if (prefix.size() > size) continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // parseURLText: a fixed sequence of splits and checks, each a single scan
 // or search over the text.
+#include "linkpeel/urltext/parse.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -8,10 +10,9 @@
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan.h"
-#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -187,6 +188,53 @@ Result<internal::PathBytes, URLInnerError> scanPath(string_view text) {
   return failure(URLErrorKind::kBadEscape, text.substr(at, 3));
 }
 
+// Takes the query off the part before the fragment, whose "?" is at
+// question (npos: none), and returns what comes before it.
+string_view takeQuery(string_view rest, std::size_t question,
+                      URLRecordBuilder& out) {
+  if (question == npos) return rest;
+  if (question + 1 == rest.size()) {
+    out.forceQuery(true);
+  } else {
+    out.rawQuery(rest.substr(question + 1));
+  }
+  return rest.substr(0, question);
+}
+
+// The path: what follows the scheme and the authority, up to the query.
+// normal is set to whether it is written back as it stands, which a path
+// without special bytes is when what comes before it is (normalBefore).
+Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
+                                bool normalBefore, URLRecordBuilder& out,
+                                bool& normal) {
+  const bool pathSpecial = copy.bits.valid
+                               ? internal::hasPathSpecialBits(
+                                     copy.bits, copy.offset(rest), rest.size())
+                               : internal::hasPathSpecialPadded(rest);
+  if (!pathSpecial) {  // most paths
+    out.path({rest});
+    out.pathWriting(internal::PathWriting::kPath);
+    normal = normalBefore;
+    return okStatus();
+  }
+  auto path = scanPath(rest);
+  if (!path.ok()) return std::move(path).error();
+  if (path.value().canonical) {
+    // Its written form is not kept, so it may be decoded where it stands.
+    out.pathDecodedInPlace({rest, path.value().escapes});
+    if (path.value().escapes == 0) {
+      out.pathWriting(internal::PathWriting::kPath);
+    }
+  } else {
+    out.path({rest, path.value().escapes});
+    out.rawPath(rest);
+    if (path.value().validEncoding) {
+      out.pathWriting(internal::PathWriting::kRawPath);
+    }
+  }
+  return okStatus();
+}
+
 // text is the part before the first "#" in the padded copy, which scan
 // describes; noEscapes: the whole text holds no "%". normal is set to
 // whether serializing the record gives text back as it stands.
@@ -213,14 +261,7 @@ Status<URLInnerError> parseMainPart(string_view text,
     if (question != npos) question -= scheme.value() + 1;
   }
 
-  if (question != npos) {
-    if (question + 1 == rest.size()) {
-      out.forceQuery(true);
-    } else {
-      out.rawQuery(rest.substr(question + 1));
-    }
-    rest = rest.substr(0, question);
-  }
+  rest = takeQuery(rest, question, out);
 
   if (rest.empty() || rest[0] != '/') {
     if (hasScheme) {
@@ -247,33 +288,8 @@ Status<URLInnerError> parseMainPart(string_view text,
     rest = rest.substr(2 + authority.text.size());
   }
 
-  const bool pathSpecial = copy.bits.valid
-                               ? internal::hasPathSpecialBits(
-                                     copy.bits, copy.offset(rest), rest.size())
-                               : internal::hasPathSpecialPadded(rest);
-  if (!pathSpecial) {  // most paths
-    out.path({rest});
-    out.pathWriting(internal::PathWriting::kPath);
-    // Written back as it stands only after a scheme and an authority.
-    normal = hasScheme && normalAuthority;
-    return okStatus();
-  }
-  auto path = scanPath(rest);
-  if (!path.ok()) return std::move(path).error();
-  if (path.value().canonical) {
-    // Its written form is not kept, so it may be decoded where it stands.
-    out.pathDecodedInPlace({rest, path.value().escapes});
-    if (path.value().escapes == 0) {
-      out.pathWriting(internal::PathWriting::kPath);
-    }
-  } else {
-    out.path({rest, path.value().escapes});
-    out.rawPath(rest);
-    if (path.value().validEncoding) {
-      out.pathWriting(internal::PathWriting::kRawPath);
-    }
-  }
-  return okStatus();
+  // Written back as it stands only after a scheme and an authority.
+  return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "linkpeel/urltext/parse.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

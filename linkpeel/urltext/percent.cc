@@ -154,12 +154,10 @@ char* writeDecodedPadded(char* out, std::string_view text) {
 #if defined(__SSE2__)
   std::size_t i = 0;
   while (i < text.size()) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i block = simd::load(text.data() + i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const unsigned percent = static_cast<unsigned>(_mm_movemask_epi8(
-                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('%')))) &
-                             simd::validBits(i, text.size());
+    const unsigned percent =
+        simd::mask(simd::equals(block, '%')) & simd::validBits(i, text.size());
     if (percent == 0) {
       const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
       out += copied;

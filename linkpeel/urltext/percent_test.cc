@@ -21,13 +21,15 @@ TEST(PercentEncode, EachModeEscapesItsOwnPunctuation) {
     std::string_view name, encoded;
   } kCases[] = {
       {Mode::kPath, "path",
-       "%20%21%22%23$%25&%27%28%29%2A+,-./:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~"},
+       "%20%21%22%23$%25&%27%28%29%2A+,-./"
+       ":;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~"},
       {Mode::kHost, "host",
        "%20!\"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~"},
       {Mode::kZone, "zone",
        "%20!\"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~"},
       {Mode::kUserInfo, "user info",
-       "%20%21%22%23$%25&%27%28%29%2A+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%7B%"
+       "%20%21%22%23$%25&%27%28%29%2A+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%"
+       "7B%"
        "7C%7D~"},
       {Mode::kFragment, "fragment",
        "%20!%22%23$%25&%27()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~"},

@@ -46,9 +46,7 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
-  void opaque(std::string_view text) {
-    record_.fields_.opaque = copy(text);
-  }
+  void opaque(std::string_view text) { record_.fields_.opaque = copy(text); }
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.fields_.host = decode(host); }
   void path(CodedPart path) { record_.fields_.path = decode(path); }
@@ -58,9 +56,7 @@ class URLRecordBuilder {
   void pathWriting(PathWriting writing) {
     record_.fields_.pathWriting = writing;
   }
-  void rawPath(std::string_view text) {
-    record_.fields_.rawPath = copy(text);
-  }
+  void rawPath(std::string_view text) { record_.fields_.rawPath = copy(text); }
   void forceQuery(bool on) { record_.fields_.forceQuery = on; }
   void rawQuery(std::string_view text) {
     record_.fields_.rawQuery = copy(text);

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "linkpeel/base/quote.h"
+#include "linkpeel/base/utf8.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
-#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -44,8 +44,9 @@ TEST(RoundTrip, SerialisedTextParsesToTheSameText) {
     ++parsedCount;
     const std::string once = serializeURL(first.value());
     auto second = parseURLText(once);
-    ASSERT_TRUE(second.ok()) << base::quoteText(in) << " -> " << base::quoteText(once)
-                             << ": " << second.error().text();
+    ASSERT_TRUE(second.ok())
+        << base::quoteText(in) << " -> " << base::quoteText(once) << ": "
+        << second.error().text();
     ASSERT_EQ(serializeURL(second.value()), once) << base::quoteText(in);
   }
   EXPECT_GT(parsedCount, 10000);  // the generator must reach the success paths
@@ -84,7 +85,8 @@ TEST(RoundTrip, QuotedTextIsValidPrintableUTF8) {
     for (std::size_t pos = 0; pos < quoted.size();) {
       const base::DecodedChar c = base::decodeUTF8(quoted, pos);
       ASSERT_TRUE(c.valid) << base::quoteText(in);
-      ASSERT_TRUE(c.codePoint >= 0x20 && c.codePoint != 0x7F) << base::quoteText(in);
+      ASSERT_TRUE(c.codePoint >= 0x20 && c.codePoint != 0x7F)
+          << base::quoteText(in);
       pos += c.size;
     }
   }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // serializeURL: the record written back front to back into one buffer; each
 // component is encoded in one pass, straight into it.
+#include "linkpeel/urltext/serialize.h"
+
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
-#include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 namespace {

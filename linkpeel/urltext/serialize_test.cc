@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "linkpeel/urltext/serialize.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/parse.h"
-#include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

@@ -193,54 +193,42 @@ Exec execFor(const Launch& l) {
   return e;
 }
 
-// Starts the child (standard input in, else /dev/null) in a process group of
-// its own, so that at the time limit whatever it started goes with it.
-// posix_spawn serves every case but an ignored SIGPIPE and a file-size limit:
-// it can reset a signal to its default and set the mask, but to start with a
-// signal ignored, or with a limit of its own, the child has to set it itself
-// before exec.
-pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
-  const Exec exec = execFor(l);
-  std::vector<char*> args = pointers(exec.words);
-  std::vector<char*> envp = pointers(l.env);
-  pid_t pid = -1;
-  if (l.sigpipe == Sigpipe::kIgnored || l.fileSizeLimit) {
-    pid = fork();
-    if (pid < 0) {
-      error = errnoText("fork");
-      return -1;
-    }
-    if (pid == 0) {
-      setpgid(0, 0);
-      if (in < 0) in = open("/dev/null", O_RDONLY);
-      if (in < 0 || dup2(in, 0) < 0) _exit(126);
-      if (out < 0) {
-        close(1);
-      } else if (dup2(out, 1) < 0) {
-        _exit(126);
-      }
-      if (err < 0) {
-        close(2);
-      } else if (dup2(err, 2) < 0) {
-        _exit(126);
-      }
-      signal(SIGPIPE,
-             l.sigpipe == Sigpipe::kIgnored ? SIG_IGN : SIG_DFL);
-      signal(SIGXFSZ, SIG_DFL);
-      if (l.fileSizeLimit) {
-        const rlimit limit{*l.fileSizeLimit, *l.fileSizeLimit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-      }
-      sigset_t mask;
-      sigemptyset(&mask);
-      if (l.sigpipe == Sigpipe::kBlocked) sigaddset(&mask, SIGPIPE);
-      sigprocmask(SIG_SETMASK, &mask, nullptr);
-      execve(exec.path.c_str(), args.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
+// The child's side of a fork: its streams (standard input in, else
+// /dev/null; a negative out or err is closed), the signal state and limit
+// of the launch, then the program. Never returns.
+[[noreturn]] void execForked(const Launch& l, const Exec& exec, int in, int out,
+                             int err, char* const* args, char* const* envp) {
+  setpgid(0, 0);
+  if (in < 0) in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0) _exit(126);
+  if (out < 0) {
+    close(1);
+  } else if (dup2(out, 1) < 0) {
+    _exit(126);
   }
+  if (err < 0) {
+    close(2);
+  } else if (dup2(err, 2) < 0) {
+    _exit(126);
+  }
+  signal(SIGPIPE, l.sigpipe == Sigpipe::kIgnored ? SIG_IGN : SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  if (l.fileSizeLimit) {
+    const rlimit limit{*l.fileSizeLimit, *l.fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (l.sigpipe == Sigpipe::kBlocked) sigaddset(&mask, SIGPIPE);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  execve(exec.path.c_str(), args, envp);
+  _exit(127);
+}
 
+// The same with posix_spawn: the streams as file actions, SIGPIPE reset to
+// its default (and blocked for kBlocked), a process group of its own.
+pid_t spawn(const Launch& l, const Exec& exec, int in, int out, int err,
+            char* const* args, char* const* envp, std::string& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (in < 0) {
@@ -272,14 +260,34 @@ pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF |
                                       POSIX_SPAWN_SETSIGMASK |
                                       POSIX_SPAWN_SETPGROUP);
-  int rc = posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args.data(),
-                       envp.data());
+  pid_t pid = -1;
+  const int rc =
+      posix_spawn(&pid, exec.path.c_str(), &actions, &attr, args, envp);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     error = "posix_spawn " + exec.path + ": " + std::strerror(rc);
     return -1;
   }
+  return pid;
+}
+
+// Starts the child (standard input in, else /dev/null) in a process group of
+// its own, so that at the time limit whatever it started goes with it.
+// posix_spawn serves every case but an ignored SIGPIPE and a file-size limit:
+// it can reset a signal to its default and set the mask, but to start with a
+// signal ignored, or with a limit of its own, the child has to set it itself
+// before exec.
+pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
+  const Exec exec = execFor(l);
+  std::vector<char*> args = pointers(exec.words);
+  std::vector<char*> envp = pointers(l.env);
+  if (l.sigpipe != Sigpipe::kIgnored && !l.fileSizeLimit) {
+    return spawn(l, exec, in, out, err, args.data(), envp.data(), error);
+  }
+  const pid_t pid = fork();
+  if (pid < 0) error = errnoText("fork");
+  if (pid == 0) execForked(l, exec, in, out, err, args.data(), envp.data());
   return pid;
 }
 

@@ -95,10 +95,8 @@ TEST(FileSizeLimit, AWritePastItFailsInsteadOfKilling) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    Outcome o = run({.argv = c.argv,
-                     .out = c.out,
-                     .err = c.err,
-                     .fileSizeLimit = c.limit});
+    Outcome o = run(
+        {.argv = c.argv, .out = c.out, .err = c.err, .fileSizeLimit = c.limit});
     ASSERT_EQ(o.setupError, "");
     EXPECT_EQ(o.out, c.outText);
     EXPECT_EQ(c.err == Stream::kPipe ? maskTimestamps(o.err) : o.err,

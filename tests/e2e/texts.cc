@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "linkpeel/base/utf8.h"
 
 namespace linkpeel::e2e {
 namespace {
@@ -47,21 +48,7 @@ size_t utf8Length(std::string_view s) {
 
 std::string utf8(unsigned long cp) {
   std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  linkpeel::base::appendUTF8(s, static_cast<char32_t>(cp));
   return s;
 }
 

@@ -85,8 +85,8 @@ int runMain() {
   const auto arguments = platform::current().arguments();
   std::vector<std::string_view> words(arguments.begin(), arguments.end());
   // Started without even a program path, the tool still has a name to show.
-  const dispatch::App app =
-      dispatch::completeApp(makeApp(words.empty() ? "linkpeel" : words.front()));
+  const dispatch::App app = dispatch::completeApp(
+      makeApp(words.empty() ? "linkpeel" : words.front()));
   if (words.empty()) words.push_back("linkpeel");
   const auto done = dispatch::run(app, words);
   return done.ok() ? 0 : report(done.error());

@@ -11,7 +11,8 @@ using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::URLRecord;
 
 // A helper of the caller's that hands back what it was given.
-const URLRecord& checked(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
+const URLRecord& checked(
+    const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
   return record;
 }
 

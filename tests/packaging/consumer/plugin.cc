@@ -6,7 +6,8 @@
 
 #include "linkpeel/urltext/urltext.h"
 
-__attribute__((visibility("default"))) std::string pluginNormalise(const char* text) {
+__attribute__((visibility("default"))) std::string pluginNormalise(
+    const char* text) {
   auto parsed = linkpeel::urltext::parseURLText(text);
   if (!parsed) return "error: " + parsed.error().text();
   // Moved out of the Result: the record's move is part of the interface.

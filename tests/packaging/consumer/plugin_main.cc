@@ -6,6 +6,7 @@
 std::string pluginNormalise(const char* text);
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) std::printf("%s\n", pluginNormalise(argv[i]).c_str());
+  for (int i = 1; i < argc; ++i)
+    std::printf("%s\n", pluginNormalise(argv[i]).c_str());
   return 0;
 }
