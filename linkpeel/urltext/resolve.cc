@@ -66,6 +66,11 @@ void dropLastSegment(std::string& out) {
 }  // namespace
 
 std::string removeDotSegments(std::string_view in) {
+  // A "." or ".." segment begins the path or follows a "/": without either,
+  // there is nothing to remove.
+  if (!in.starts_with('.') && in.find("/.") == string_view::npos) {
+    return std::string(in);
+  }
   std::string out;
   out.reserve(in.size());
   while (!in.empty()) {
