@@ -24,6 +24,10 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/docs
 add_custom_target(docs
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${LINKPEEL_DOCS_OUTPUT}/html
   COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/docs/Doxyfile
+  # Doxygen names a page for each source folder after a hash of its absolute
+  # path; with SHOW_FILES off no page links to them, and dropped they leave
+  # the same bytes from builds in different folders.
+  COMMAND sh -c "rm -f '${LINKPEEL_DOCS_OUTPUT}/html/'dir_*.html"
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${linkpeel_docs_headers} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
   COMMENT "Doxygen: the reference of linkpeel::urltext in docs/html" VERBATIM)
