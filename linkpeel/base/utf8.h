@@ -43,8 +43,26 @@ LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
 // Appends the UTF-8 form of codePoint, which must be at most U+10FFFF: one
 // to four bytes, the shortest form. A surrogate is written as its three
-// bytes, which decodeUTF8 reads back as invalid.
-LINKPEEL_BASE_API void appendUTF8(std::string& out, char32_t codePoint);
+// bytes, which decodeUTF8 reads back as invalid. Inline: only tests and
+// fuzzers use it, and out of line it would sit in the tool's binary too,
+// with the string code it calls.
+inline void appendUTF8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 }  // namespace linkpeel::base
 
