@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/query.h"
 
-#include <ostream>
-
 #include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 
@@ -62,10 +60,6 @@ std::string URLQueryError::text() const {
   base::appendQuoted(out, pair);
   out.append(": ").append(inner.text());
   return out;
-}
-
-std::ostream& operator<<(std::ostream& out, const URLQueryError& error) {
-  return out << error.text();
 }
 
 Result<QueryParams, URLQueryError> parseQuery(std::string_view rawQuery) {

@@ -7,7 +7,6 @@
 #include "linkpeel/urltext/resolve.h"
 
 #include <optional>
-#include <ostream>
 #include <utility>
 
 #include "linkpeel/base/quote.h"
@@ -106,10 +105,6 @@ std::string URLResolveError::text() const {
   linkpeel::base::appendQuoted(out, base);
   out.append(": ").append(reason);
   return out;
-}
-
-std::ostream& operator<<(std::ostream& out, const URLResolveError& error) {
-  return out << error.text();
 }
 
 Result<URLRecord, URLResolveError> resolve(const URLRecord& base,

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/url_error.h"
 
-#include <ostream>
-
 #include "linkpeel/base/quote.h"
 
 namespace linkpeel::urltext {
@@ -49,16 +47,6 @@ std::string URLInnerError::text() const {
       return "forceQuery set with a non-empty query";
   }
   return {};
-}
-
-std::ostream& operator<<(std::ostream& out, const URLInnerError& error) {
-  return out << error.text();
-}
-std::ostream& operator<<(std::ostream& out, const URLParseError& error) {
-  return out << error.text();
-}
-std::ostream& operator<<(std::ostream& out, const URLPartsError& error) {
-  return out << error.text();
 }
 
 std::string URLParseError::text() const {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <ostream>
 
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
@@ -89,10 +88,6 @@ std::optional<URLUserInfo> URLRecord::user() const& {
 URLParts URLRecord::parts() const& {
   return {scheme(),  opaque(),     user(),     host(),    path(),
           rawPath(), forceQuery(), rawQuery(), fragment()};
-}
-
-std::ostream& operator<<(std::ostream& out, const URLRecord& record) {
-  return out << serializeURL(record);
 }
 
 std::string_view URLRecord::hostname() const& {
