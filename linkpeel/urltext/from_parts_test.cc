@@ -399,6 +399,7 @@ TEST(FromParts, RebuildsEveryParsedRecord) {
                                << describe(*rebuilt) << "\n"
                                << describe(r);
   }
+  RecordProperty("parsed", static_cast<int>(parsedCount));
   EXPECT_GT(parsedCount, runs / 20);  // the generator reaches the successes
 }
 
