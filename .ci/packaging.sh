@@ -72,9 +72,13 @@ has "$tool" ./usr/bin/linkpeel ./usr/share/man/man1/linkpeel.1.gz \
 multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 has "$dev" "./usr/lib/$multiarch/liblinkpeel_urltext.a" "./usr/lib/$multiarch/liblinkpeel_base.a" "./usr/lib/$multiarch/pkgconfig/linkpeel-urltext.pc" \
   "./usr/lib/$multiarch/cmake/linkpeel/linkpeel-config.cmake" ./usr/include/linkpeel/urltext/urltext.h \
-  ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz
+  ./usr/share/doc/linkpeel-dev/copyright ./usr/share/doc/linkpeel-dev/README.md.gz \
+  ./usr/share/doc/linkpeel-dev/html/index.html ./usr/share/doc/linkpeel-dev/html/classlinkpeel_1_1urltext_1_1URLRecord.html
 if [ -d examples ]; then
-  dpkg-deb --contents "$dev" | grep -q ' \./usr/share/doc/linkpeel-dev/examples/.' ||
+  # Read whole first: grep -q stopping early would fail the pipeline once the
+  # listing outgrows the pipe (the HTML reference made it do so).
+  dev_contents=$(dpkg-deb --contents "$dev")
+  grep -q ' \./usr/share/doc/linkpeel-dev/examples/.' <<<"$dev_contents" ||
     { echo "packaging.sh: linkpeel-dev lacks the examples" >&2; exit 1; }
 fi
 unpacked=$(mktemp -d)

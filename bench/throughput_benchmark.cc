@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Parse and serialise throughput of linkpeel::urltext on real URL lists,
+// Parse and serialise throughput of linkpeel::urltext on real URL lists
+// (and resolving a relative reference made from each line, and walking
+// each line's query pairs),
 // beside the peer libraries that were found at configure time and a
 // byte-classifying floor; then linkpeel alone on adversarial inputs of
 // growing size, to read off whether its cost grows linearly.
@@ -32,6 +34,8 @@
 #include <vector>
 
 #include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/query.h"
+#include "linkpeel/urltext/resolve.h"
 #include "linkpeel/urltext/serialize.h"
 
 #if LINKPEEL_BENCH_CURL
@@ -61,13 +65,29 @@ constexpr std::string_view kDataFiles[] = {"node_files.txt", "isaacs_files.txt",
                                            "kasztp.txt"};
 
 // One URL list in memory: every line followed by a NUL (for the C
-// libraries), with views that leave the NUL out.
+// libraries), with views that leave the NUL out; and for each line a
+// relative reference made from it, for resolution.
 struct URLList {
   std::string name;
   std::string buffer;
   std::vector<std::string_view> lines;
   std::size_t bytes = 0;  // the lines' bytes, without line ends
+  std::vector<std::string> references;
 };
+
+// The base every reference is resolved against.
+constexpr std::string_view kResolveBase = "https://example.com/a/b/c/d?q=1";
+
+// A relative reference that climbs a level and names what followed the
+// line's authority: "https://h/x/y?z" gives "../x/y?z". A line without an
+// authority is taken as it is.
+std::string relativeReference(std::string_view line) {
+  const std::size_t authority = line.find("://");
+  if (authority == std::string_view::npos) return std::string(line);
+  const std::size_t path = line.find('/', authority + 3);
+  if (path == std::string_view::npos) return "../";
+  return "../" + std::string(line.substr(path + 1));
+}
 
 bool loadList(const std::string& path, URLList& list) {
   std::ifstream in(path, std::ios::binary);
@@ -83,6 +103,9 @@ bool loadList(const std::string& path, URLList& list) {
     list.lines.emplace_back(list.buffer.data() + start, i - start);
     list.bytes += i - start;
     start = i + 1;
+  }
+  for (std::string_view line : list.lines) {
+    list.references.push_back(relativeReference(line));
   }
   return true;
 }
@@ -176,6 +199,41 @@ void linkpeelParseAppend(benchmark::State& state, const URLList* list) {
     out.clear();
     linkpeel::urltext::appendSerializedURL(out, parsed.value());
     benchmark::DoNotOptimize(out.data());
+    return true;
+  });
+}
+
+// Resolution of each line's relative reference against one base: parsing
+// the reference and resolving it, as a link in a page is read.
+void linkpeelResolve(benchmark::State& state, const URLList* list) {
+  const auto base = parseURLText(kResolveBase);
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const std::string& reference : list->references) {
+      auto parsed = parseURLText(reference);
+      if (!parsed.ok()) continue;
+      auto target = linkpeel::urltext::resolve(*base, *parsed);
+      accepted += target.ok();
+      benchmark::DoNotOptimize(target);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+// Every query pair of every line, decoded: parsing the line, reading its
+// query and walking the pairs.
+void linkpeelQueryPairs(benchmark::State& state, const URLList* list) {
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = parseURLText(line);
+    if (!parsed.ok()) return false;
+    auto params = linkpeel::urltext::parseQuery(parsed->rawQuery());
+    if (!params.ok()) return false;
+    std::size_t size = 0;
+    for (const linkpeel::urltext::QueryParam p : *params) {
+      size += p.name.size() + p.value.size();
+    }
+    benchmark::DoNotOptimize(size);
     return true;
   });
 }
@@ -281,6 +339,32 @@ void adaParse(benchmark::State& state, const URLList* list) {
     auto parsed = ada::parse<ada::url_aggregator>(line);
     benchmark::DoNotOptimize(parsed);
     return parsed.has_value();
+  });
+}
+
+void adaResolve(benchmark::State& state, const URLList* list) {
+  const auto base = ada::parse<ada::url_aggregator>(kResolveBase);
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const std::string& reference : list->references) {
+      auto target = ada::parse<ada::url_aggregator>(reference, &*base);
+      accepted += target.has_value();
+      benchmark::DoNotOptimize(target);
+    }
+  }
+  reportList(state, *list, accepted);
+}
+
+void adaQueryPairs(benchmark::State& state, const URLList* list) {
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = ada::parse<ada::url_aggregator>(line);
+    if (!parsed) return false;
+    ada::url_search_params params(parsed->get_search());
+    std::size_t size = 0;
+    for (const auto& [name, value] : params) size += name.size() + value.size();
+    benchmark::DoNotOptimize(size);
+    return true;
   });
 }
 
@@ -435,6 +519,8 @@ void registerListBenchmarks(const std::vector<URLList>& lists) {
     {"linkpeel/parse", linkpeelParse},
     {"linkpeel/parse_serialize", linkpeelParseSerialize},
     {"linkpeel/parse_append", linkpeelParseAppend},
+    {"linkpeel/resolve", linkpeelResolve},
+    {"linkpeel/query_pairs", linkpeelQueryPairs},
 #if LINKPEEL_BENCH_CURL
     {"curl/parse", curlParse},
     {"curl/parse_serialize", curlParseSerialize},
@@ -450,6 +536,8 @@ void registerListBenchmarks(const std::vector<URLList>& lists) {
 #if LINKPEEL_BENCH_ADA
     {"ada/parse", adaParse},
     {"ada/parse_serialize", adaParseHref},
+    {"ada/resolve", adaResolve},
+    {"ada/query_pairs", adaQueryPairs},
 #endif
   };
   for (const URLList& list : lists) {

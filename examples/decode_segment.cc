@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view segment = argv[i];
     // Borrows segment when there is nothing to decode; segment outlives it.
-    const auto decoded = linkpeel::urltext::percentDecode(segment, Mode::kPath);
+    const auto decoded =
+        linkpeel::urltext::percentDecodeView(segment, Mode::kPath);
     if (!decoded) {
       std::printf("error: %s\n", decoded.error().text().c_str());
       status = 1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// percentEncode and percentDecode on arbitrary bytes, in every mode.
+// percentEncodeView and percentDecodeView on arbitrary bytes, in every mode
+// (percentEncode and percentDecode do the same work and copy the result).
 // Checked: decoding what was encoded gives the bytes back; an unchanged
 // result is the input itself; encoded text escapes exactly the bytes the mode
 // must encode, with upper-case hex digits.
@@ -61,7 +62,7 @@ bool isEncodedForm(std::string_view encoded, Mode mode) {
 }
 
 void checkRoundTrip(std::string_view input, Mode mode, std::string_view name) {
-  const auto encoded = linkpeel::urltext::percentEncode(input, mode);
+  const auto encoded = linkpeel::urltext::percentEncodeView(input, mode);
   FUZZ_CHECK(encoded.changed() == (encoded.view() != input),
              "an encoding is owned exactly when it differs", {"mode", name},
              {"input", input}, {"encoded", encoded.view()});
@@ -74,7 +75,8 @@ void checkRoundTrip(std::string_view input, Mode mode, std::string_view name) {
     expectDecodes =
         expectDecodes && escapeDecodes(static_cast<unsigned char>(c), mode);
   }
-  const auto decoded = linkpeel::urltext::percentDecode(encoded.view(), mode);
+  const std::string_view encodedText = encoded.view();
+  const auto decoded = linkpeel::urltext::percentDecodeView(encodedText, mode);
   FUZZ_CHECK(decoded.ok() == expectDecodes,
              expectDecodes ? "encoded text decodes"
                            : "encoded text with a refused escape fails",
@@ -89,7 +91,7 @@ void checkRoundTrip(std::string_view input, Mode mode, std::string_view name) {
 // Arbitrary text, escapes broken or not: whatever decodes is no longer than
 // the input, and unchanged only when it is the input.
 void checkDecode(std::string_view input, Mode mode, std::string_view name) {
-  const auto decoded = linkpeel::urltext::percentDecode(input, mode);
+  const auto decoded = linkpeel::urltext::percentDecodeView(input, mode);
   if (!decoded.ok()) return;
   const std::string_view text = decoded.value().view();
   FUZZ_CHECK(text.size() <= input.size() &&

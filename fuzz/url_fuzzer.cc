@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // parseURLText and serializeURL on arbitrary bytes, and quoteText on the same
 // bytes. Checked: a parsed record keeps the record's rules, its serialised
-// text parses again to the same text, and quoted text is printable UTF-8
-// between quotation marks that reads back as the input.
+// text parses again to the same text, its parts rebuild an equal record
+// through fromParts, and quoted text is printable UTF-8 between quotation
+// marks that reads back as the input.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,7 @@ void checkRecord(std::string_view input, const URLRecord& url) {
   if (!url.rawPath().empty()) {
     const auto decoded =
         linkpeel::urltext::percentDecode(url.rawPath(), Mode::kPath);
-    FUZZ_CHECK(decoded.ok() && decoded.value().view() == url.path(),
+    FUZZ_CHECK(decoded.ok() && decoded.value() == url.path(),
                "a written path decodes to the path", {"input", input},
                {"rawPath", url.rawPath()}, {"path", url.path()});
   }
@@ -53,6 +54,18 @@ void checkSerialization(std::string_view input, const URLRecord& url) {
   const std::string twice = serializeURL(again.value());
   FUZZ_CHECK(twice == once, "serialising a parsed serialisation is idempotent",
              {"input", input}, {"once", once}, {"twice", twice});
+}
+
+// The parts of a parsed record rebuild it: fromParts accepts them and gives
+// an equal record.
+void checkRebuild(std::string_view input, const URLRecord& url) {
+  const auto rebuilt = URLRecord::fromParts(url.parts());
+  FUZZ_CHECK(rebuilt.ok(), "fromParts accepts the parts of a parsed record",
+             {"input", input},
+             {"error", rebuilt.ok() ? std::string() : rebuilt.error().text()});
+  FUZZ_CHECK(rebuilt.value() == url,
+             "fromParts of a parsed record's parts gives an equal record",
+             {"input", input}, {"rebuilt", serializeURL(rebuilt.value())});
 }
 
 std::optional<char32_t> hexNumber(std::string_view text, std::size_t at,
@@ -141,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (const auto parsed = linkpeel::urltext::parseURLText(input); parsed.ok()) {
     checkRecord(input, parsed.value());
     checkSerialization(input, parsed.value());
+    checkRebuild(input, parsed.value());
   }
   checkQuote(input);
   return 0;

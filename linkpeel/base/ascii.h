@@ -8,12 +8,16 @@
 #ifndef LINKPEEL_BASE_ASCII_H_
 #define LINKPEEL_BASE_ASCII_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 namespace linkpeel::base {
 
 inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
-// A C0 control (below 0x20) or DEL.
+/// A C0 control (below 0x20) or DEL.
 constexpr bool isASCIIControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
@@ -28,5 +32,7 @@ constexpr bool isASCIILetter(char c) {
 constexpr bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_ASCII_H_

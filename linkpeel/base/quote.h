@@ -12,6 +12,10 @@
 #ifndef LINKPEEL_BASE_QUOTE_H_
 #define LINKPEEL_BASE_QUOTE_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 #include <string>
 #include <string_view>
 
@@ -19,16 +23,18 @@
 
 namespace linkpeel::base {
 
-// The quoted form of bytes, a string of its own; any bytes are accepted.
+/// The quoted form of bytes, a string of its own; any bytes are accepted.
 LINKPEEL_BASE_API std::string quoteText(std::string_view bytes);
 
-// Appends the quoted form of bytes to out.
+/// Appends the quoted form of bytes to out.
 LINKPEEL_BASE_API void appendQuoted(std::string& out, std::string_view bytes);
 
-// Whether a code point counts as printable in quoteText: general category
-// L, M, N, P or S (Unicode 15.0), or the ASCII space.
+/// Whether a code point counts as printable in quoteText: general category
+/// L, M, N, P or S (Unicode 15.0), or the ASCII space.
 LINKPEEL_BASE_API bool isPrintable(char32_t codePoint);
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_QUOTE_H_

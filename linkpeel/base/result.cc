@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "linkpeel/base/quote.h"
+
 namespace linkpeel::base::internal {
 namespace {
 
-// write(2) straight to the descriptor: the program is about to end, and
-// nothing that could allocate, lock or throw is safe to trust here.
+// write(2) straight to the descriptor: the program is about to end, and no
+// stream that could lock or buffer is to be trusted here.
 void writeAll(std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
@@ -29,7 +31,9 @@ void failResultAccess(std::string_view what, std::string_view detail) noexcept {
   writeAll(what);
   if (!detail.empty()) {
     writeAll(": ");
-    writeAll(detail);
+    // An error's text may hold what a caller gave, such as a URL with
+    // escape sequences in it: quoted, it is inert on a terminal.
+    writeAll(quoteText(detail));
   }
   writeAll("\n");
   std::abort();

@@ -66,7 +66,12 @@ TEST_F(ResultDeathTest, ValueOfAnErrorEndsTheProgramNamingTheError) {
   const Result<std::string, Failure> failed = Failure{"why"};
   EXPECT_DEATH((void)failed.value(),
                "linkpeel::urltext: value\\(\\) on a Result holding an "
-               "error: failed: why");
+               "error: \"failed: why\"");
+  // The error's text is quoted: controls in it do not reach the terminal.
+  const Result<int, Failure> hostile = Failure{"\x1b]0;title\x07\x1b[2J"};
+  EXPECT_DEATH(
+      (void)hostile.value(),
+      "holding an error: \"failed: \\\\x1b\\]0;title\\\\a\\\\x1b\\[2J\"");
   EXPECT_DEATH((void)*failed, "value\\(\\) on a Result holding an error");
   EXPECT_DEATH((void)failed->size(),
                "value\\(\\) on a Result holding an error");

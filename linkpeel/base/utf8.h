@@ -15,6 +15,10 @@
 #ifndef LINKPEEL_BASE_UTF8_H_
 #define LINKPEEL_BASE_UTF8_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::base needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,17 +27,18 @@
 
 namespace linkpeel::base {
 
+/// One step of decodeUTF8: a character, or one byte that begins none.
 struct DecodedChar {
-  char32_t codePoint;  // the byte's value when !valid
-  std::size_t size;    // bytes consumed: 1 to 4, always 1 when !valid
-  bool valid;
+  char32_t codePoint;  ///< the byte's value when !valid
+  std::size_t size;    ///< bytes consumed: 1 to 4, always 1 when !valid
+  bool valid;          ///< whether the bytes form a valid character
 };
 
-// Decodes the character that starts at text[pos]; pos < text.size().
+/// Decodes the character that starts at text[pos]; pos < text.size().
 LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
                                          std::size_t pos);
 
-// The number of characters, an invalid byte counting as one.
+/// The number of characters, an invalid byte counting as one.
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
 // Appends the UTF-8 form of codePoint, which must be at most U+10FFFF: one
@@ -60,5 +65,7 @@ inline void appendUTF8(std::string& out, char32_t c) {
 }
 
 }  // namespace linkpeel::base
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_BASE_UTF8_H_

@@ -2,10 +2,10 @@
 #include "linkpeel/commands/commands.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "linkpeel/dispatch/output.h"
 #include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/segments.h"
 #include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::commands {
@@ -66,21 +66,6 @@ base::Status<ActionError> printUserField(
   return printPart((*user).*field);
 }
 
-// The element after the (index + 1)-th "/" of path, up to the next one; none
-// when path has no more than index slashes. Elements between slashes may be
-// empty, and a path that does not begin with "/" has its first element out
-// of reach.
-std::optional<std::string_view> elementAfterSlash(std::string_view path,
-                                                  std::int64_t index) {
-  std::size_t slash = path.find('/');
-  for (; slash != std::string_view::npos && index > 0; --index) {
-    slash = path.find('/', slash + 1);
-  }
-  if (slash == std::string_view::npos) return std::nullopt;
-  const std::string_view rest = path.substr(slash + 1);
-  return rest.substr(0, rest.find('/'));
-}
-
 }  // namespace
 
 dispatch::OptionDefinition urlOption() {
@@ -135,10 +120,15 @@ base::Status<ActionError> Path(const Context& context) {
   const std::int64_t index = dispatch::lookupInteger(context, "path-index");
   const std::string_view path = parsed->path();
   if (path.empty() || index < 0) return printPart(path);
-  if (const auto element = elementAfterSlash(path, index)) {
-    return printLine(*element);
+  // The segment after the (index + 1)-th "/", as the library walks them:
+  // none past the last one, so the walk stops at the end of the path.
+  const urltext::PathSegments segments = urltext::pathSegments(*parsed);
+  auto segment = segments.begin();
+  for (std::int64_t i = 0; i < index && segment != segments.end(); ++i) {
+    ++segment;
   }
-  return base::okStatus();
+  if (segment == segments.end()) return base::okStatus();
+  return printLine(*segment);
 }
 
 }  // namespace linkpeel::commands

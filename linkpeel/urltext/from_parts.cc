@@ -86,17 +86,6 @@ PartCheck checkHost(string_view host) {
   return checkHostBytes(layout.name.substr(zone), true);
 }
 
-// Whether serializeURL may write a raw path as it stands.
-bool isKeptEncoding(string_view rawPath) {
-  for (char c : rawPath) {
-    if (!internal::hasClass(static_cast<unsigned char>(c),
-                            internal::kAllowedInEncodedPath)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A raw path is the path as a parsed text wrote it: any bytes but controls
 // and the "?" and "#" that would end it, with valid escapes, decoding to the
 // path.
@@ -180,28 +169,24 @@ std::optional<Refusal> checkParts(const URLParts& parts, string_view& rawPath) {
     if (auto s = checkRawPath(rawPath, parts.path); !s.ok()) {
       return Refusal{"rawPath", rawPath, std::move(s).error()};
     }
-    // The canonical encoding is what the parser does not keep, and a raw
-    // path holding bytes that are always escaped (a space, say) is one that
-    // serializeURL never writes back: the record keeps neither, so that what
-    // it writes parses back to the same record.
-    const CodedText canonical = percentEncode(parts.path, Mode::kPath);
-    if (canonical.view() == rawPath || !isKeptEncoding(rawPath)) rawPath = {};
+    // As the parser keeps it: the written path, unless it is the canonical
+    // encoding of the path. A written path that serializeURL does not write
+    // back (one holding a space, say) is kept too, as parsing keeps it, so
+    // that the parts of any parsed record rebuild that record.
+    if (percentEncode(parts.path, Mode::kPath) == rawPath) rawPath = {};
   }
-  // serializeURL writes a lone "*" path unencoded: text that is "*" alone
-  // reads back with no raw path, "*" before a query with the raw path "*".
-  const bool lonePath =
-      parts.path == "*" && (rawPath.empty() || rawPath == "*");
+  // Text that is "*" alone is read as the path "*" with no written form.
+  const bool aloneInText = parts.scheme.empty() && !hasAuthorityPart &&
+                           !parts.forceQuery && parts.rawQuery.empty();
+  if (aloneInText && parts.path == "*" && rawPath == "*") rawPath = {};
+  // Where the path stands is decided on its written form, as the parser
+  // saw it: "{%3A" holds no ":" although its path "{:" does.
   const bool written = !rawPath.empty();
   if (auto s = checkPathPlace(written ? rawPath : parts.path,
                               !parts.scheme.empty() || hasAuthorityPart);
       !s.ok()) {
     return Refusal{written ? "rawPath" : "path", written ? rawPath : parts.path,
                    std::move(s).error()};
-  }
-  if (lonePath) {
-    const bool aloneInText = parts.scheme.empty() && !hasAuthorityPart &&
-                             !parts.forceQuery && parts.rawQuery.empty();
-    rawPath = aloneInText ? string_view() : string_view("*");
   }
 
   if (auto s = checkWrittenText(parts.rawQuery, "#"); !s.ok()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -94,19 +95,23 @@ TEST(FromParts, StoresRawPathAsParsingWould) {
     std::string_view rawPath;
   } kCases[] = {
       {"canonical raw path dropped", {.path = "/a b", .rawPath = "/a%20b"}, ""},
-      // As "http://h/a b" parses: the written path is no encoding that
-      // serializeURL writes back, so the record does not keep it.
-      {"raw path holding a space dropped",
+      // As "http://h/a b" parses: kept, although serializeURL writes the
+      // path afresh.
+      {"raw path holding a space kept",
        {.path = "/a b", .rawPath = "/a b"},
-       ""},
-      {"raw path holding a high byte dropped",
+       "/a b"},
+      {"raw path holding a high byte kept",
        {.path = "/\xc3\xa9", .rawPath = "/\xc3\xa9"},
-       ""},
+       "/\xc3\xa9"},
       {"other escapes kept",
        {.path = "/a b", .rawPath = "/a%20%62"},
        "/a%20%62"},
+      // "*" alone parses with no written path; "%2A?q" with none either.
       {"lone asterisk alone", {.path = "*", .rawPath = "*"}, ""},
-      {"lone asterisk before a query", {.path = "*", .rawQuery = "q"}, "*"},
+      {"lone asterisk before a query", {.path = "*", .rawQuery = "q"}, ""},
+      {"written asterisk before a query",
+       {.path = "*", .rawPath = "*", .rawQuery = "q"},
+       "*"},
   };
   for (const auto& c : kCases) {
     auto r = URLRecord::fromParts(c.parts);
@@ -286,7 +291,7 @@ GeneratedParts generate(std::mt19937& rng) {
     if (often(rng)) {
       g.path.clear();
       auto decoded = percentDecode(g.rawPath, Mode::kPath);
-      if (decoded) g.path = std::string(decoded->view());
+      if (decoded) g.path = *decoded;
     }
   }
   if (often(rng)) g.query = pieces(rng, kQuery, 3);
@@ -306,6 +311,17 @@ GeneratedParts generate(std::mt19937& rng) {
   return g;
 }
 
+// The path as the record describes its written form: rawPath, or the
+// canonical encoding of path when there is none.
+std::string describedPath(const URLRecord& r) {
+  if (!r.rawPath().empty()) return std::string(r.rawPath());
+  return percentEncode(r.path(), Mode::kPath);
+}
+
+// What fromParts accepts serialises to text in normal form, and parses back
+// to an equal record wherever serializeURL writes the path as the record
+// describes it (not so for a written path it encodes afresh, "/a b", or a
+// lone "*" it writes unencoded).
 TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
   std::mt19937 rng(20261220);
   int accepted = 0;
@@ -319,39 +335,72 @@ TEST(FromParts, WhatItAcceptsParsesBackToAnEqualRecord) {
     auto parsed = parseURLText(text);
     ASSERT_TRUE(parsed) << describe(*built) << " -> " << base::quoteText(text)
                         << ": " << parsed.error().text();
-    ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
+    ASSERT_EQ(serializeURL(*parsed), text) << describe(*built);
+    const CodedText written = escapedPath(*built);
+    if (written.view() == describedPath(*built)) {
+      ASSERT_EQ(describe(*parsed), describe(*built)) << base::quoteText(text);
+    }
   }
   // The generator must reach both sides of every check, not just refusals.
   EXPECT_GT(accepted, kRuns / 10);
   EXPECT_LT(accepted, kRuns * 9 / 10);
 }
 
-// Every record that parsing makes, with a raw path that serializeURL keeps,
-// is one fromParts accepts as it is.
+// Every record that parsing makes is one fromParts accepts as it is.
 TEST(FromParts, AcceptsTheFieldsOfParsedRecords) {
   const std::string_view kTexts[] = {
-      "FTP://u:p%40@[fe80::1%25en0]:21/a%2Fb?q#f",
-      "urn:a:b?c",
-      "*",
-      "*?",
-      "%2a",
-      "//@",
-      "ftp:////x",
-      "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
-      "/%2Fx",
-      "a/b:c",
-      "?q",
-      "ftp://h:/"};
+      "FTP://u:p%40@[fe80::1%25en0]:21/a%2Fb?q#f", "urn:a:b?c", "*", "*?",
+      "%2a", "//@", "ftp:////x", "ssh://[%C3%A9%25\xc3\xa9%25%5D%20]:22/",
+      "/%2Fx", "a/b:c", "?q", "ftp://h:/", "%2A?q", "ftp://h/a b",
+      // Refused once because the decoded path was checked where the
+      // written one decides: "{:" holds a colon that "{%3A" does not, and
+      // "//^Z0000000" looks like an authority that "/%2F^Z0000000" is not.
+      "{%3A", "/%2F^Z0000000"};
   for (std::string_view text : kTexts) {
     auto parsed = parseURLText(text);
     ASSERT_TRUE(parsed) << text;
     const URLRecord& r = *parsed;
-    auto rebuilt = URLRecord::fromParts(
-        {r.scheme(), r.opaque(), r.user(), r.host(), r.path(), r.rawPath(),
-         r.forceQuery(), r.rawQuery(), r.fragment()});
+    auto rebuilt = URLRecord::fromParts(r.parts());
     ASSERT_TRUE(rebuilt) << text << ": " << rebuilt.error().text();
     EXPECT_EQ(describe(*rebuilt), describe(r)) << text;
+    EXPECT_EQ(*rebuilt, r) << text;
   }
+}
+
+// The same over generated texts: parse, take the parts, rebuild, compare.
+// LINKPEEL_PROPERTY_RUNS sets how many texts (a longer local run: 5000000).
+TEST(FromParts, RebuildsEveryParsedRecord) {
+  constexpr std::string_view kTokens[] = {
+      "ftp:", "S3:", "a",        "Z",    "1",    "+",       "-",   ".",
+      "/",    "//",  "///",      ":",    "@",    "?",       "#",   "[",
+      "]",    "{",   "^",        "%25",  "%2F",  "%2f",     "%3A", "%41",
+      "%7e",  "%7B", "%C3%A9",   "%zz",  "%",    " ",       "!",   "*",
+      "'",    "\\",  "\xc3\xa9", "\xff", "\x01", "fe80::1", ":80", "[::1]",
+      "%20",  "~",   ";",        "=",    "&",    "$"};
+  long runs = 200000;
+  if (const char* env = std::getenv("LINKPEEL_PROPERTY_RUNS")) {
+    runs = std::strtol(env, nullptr, 10);
+  }
+  std::mt19937 rng(3600000);
+  std::uniform_int_distribution<std::size_t> count(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
+  long parsedCount = 0;
+  for (long i = 0; i < runs; ++i) {
+    std::string text;
+    for (std::size_t n = count(rng); n > 0; --n) text += kTokens[pick(rng)];
+    auto parsed = parseURLText(text);
+    if (!parsed) continue;
+    ++parsedCount;
+    const URLRecord& r = *parsed;
+    auto rebuilt = URLRecord::fromParts(r.parts());
+    ASSERT_TRUE(rebuilt) << base::quoteText(text) << ": "
+                         << rebuilt.error().text();
+    ASSERT_TRUE(*rebuilt == r) << base::quoteText(text) << "\n"
+                               << describe(*rebuilt) << "\n"
+                               << describe(r);
+  }
+  RecordProperty("parsed", static_cast<int>(parsedCount));
+  EXPECT_GT(parsedCount, runs / 20);  // the generator reaches the successes
 }
 
 }  // namespace

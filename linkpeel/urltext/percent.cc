@@ -206,7 +206,27 @@ void appendPercentEncoded(std::string& out, std::string_view text, Mode mode) {
   writeEncoded(out.data() + start, text, mode);
 }
 
-CodedText percentEncode(std::string_view text, Mode mode) {
+std::string percentEncode(std::string_view text, Mode mode) {
+  const std::size_t toEncode = countBytesToEncode(text, mode);
+  if (toEncode == 0) return std::string(text);
+  std::string out(text.size() + 2 * toEncode, '\0');
+  writeEncoded(out.data(), text, mode);
+  return out;
+}
+
+Result<std::string, URLInnerError> percentDecode(std::string_view text,
+                                                 Mode mode) {
+  auto escapes = internal::countEscapes(text, mode);
+  if (!escapes.ok()) return std::move(escapes).error();
+  if (escapes.value() == 0) return std::string(text);
+  std::string out(text.size() - 2 * escapes.value(), '\0');
+  internal::writeDecoded(out.data(), text);
+  return out;
+}
+
+namespace internal {
+
+CodedText encodeView(std::string_view text, Mode mode) {
   const std::size_t toEncode = countBytesToEncode(text, mode);
   if (toEncode == 0) return CodedText::borrowed(text);
   std::string out(text.size() + 2 * toEncode, '\0');
@@ -214,8 +234,7 @@ CodedText percentEncode(std::string_view text, Mode mode) {
   return CodedText::owned(std::move(out));
 }
 
-Result<CodedText, URLInnerError> percentDecode(std::string_view text,
-                                               Mode mode) {
+Result<CodedText, URLInnerError> decodeView(std::string_view text, Mode mode) {
   auto escapes = internal::countEscapes(text, mode);
   if (!escapes.ok()) return std::move(escapes).error();
   if (escapes.value() == 0) return CodedText::borrowed(text);
@@ -223,5 +242,7 @@ Result<CodedText, URLInnerError> percentDecode(std::string_view text,
   internal::writeDecoded(out.data(), text);
   return CodedText::owned(std::move(out));
 }
+
+}  // namespace internal
 
 }  // namespace linkpeel::urltext

@@ -35,7 +35,7 @@ TEST(PercentEncode, EachModeEscapesItsOwnPunctuation) {
        "%20!%22%23$%25&%27()*+,-./:;%3C=%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~"},
   };
   for (const auto& c : kCases) {
-    const CodedText encoded = percentEncode(kPunctuation, c.mode);
+    const CodedText encoded = percentEncodeView(kPunctuation, c.mode);
     EXPECT_EQ(encoded.view(), c.encoded) << c.name;
     // mustEncode says the same, byte by byte.
     std::size_t at = 0;
@@ -54,7 +54,7 @@ TEST(PercentEncode, UnreservedStayAndControlAndHighBytesAreEscaped) {
   const std::string text = "aZ09-._~"s + '\0' + "\x1f\x7f\x80\xc3\xa9\xff";
   for (Mode mode : {Mode::kPath, Mode::kHost, Mode::kZone, Mode::kUserInfo,
                     Mode::kFragment}) {
-    const CodedText encoded = percentEncode(text, mode);
+    const CodedText encoded = percentEncodeView(text, mode);
     EXPECT_EQ(encoded.view(), "aZ09-._~%00%1F%7F%80%C3%A9%FF")
         << static_cast<int>(mode);
     for (int b = 0x80; b < 0x100; ++b) {
@@ -65,22 +65,22 @@ TEST(PercentEncode, UnreservedStayAndControlAndHighBytesAreEscaped) {
 }
 
 TEST(PercentEncode, EncodesWithUpperCaseHexAndBorrowsWhenClean) {
-  const CodedText path = percentEncode("a b\xff/", Mode::kPath);
+  const CodedText path = percentEncodeView("a b\xff/", Mode::kPath);
   EXPECT_EQ(path.view(), "a%20b%FF/");
-  const CodedText userInfo = percentEncode("a/b", Mode::kUserInfo);
+  const CodedText userInfo = percentEncodeView("a/b", Mode::kUserInfo);
   EXPECT_EQ(userInfo.view(), "a%2Fb");
   const std::string clean = "/a/b";
-  const CodedText same = percentEncode(clean, Mode::kPath);
+  const CodedText same = percentEncodeView(clean, Mode::kPath);
   EXPECT_FALSE(same.changed());
   EXPECT_EQ(same.view().data(), clean.data());
 }
 
 TEST(PercentDecode, DecodesAndBorrowsWhenNothingToDecode) {
-  auto r = percentDecode("a%2Fb+%e2%82%ac", Mode::kPath);
+  auto r = percentDecodeView("a%2Fb+%e2%82%ac", Mode::kPath);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value().view(), "a/b+\xe2\x82\xac");
   const std::string clean = "a+b";
-  auto same = percentDecode(clean, Mode::kPath);
+  auto same = percentDecodeView(clean, Mode::kPath);
   ASSERT_TRUE(same.ok());
   EXPECT_FALSE(same.value().changed());
   EXPECT_EQ(same.value().view().data(), clean.data());
@@ -109,7 +109,7 @@ TEST(PercentDecode, HostAndZoneRefuseWhatAHostCannotHold) {
       {"%g1", Mode::kUserInfo, "", R"(invalid URL escape "%g1")"},
   };
   for (const auto& c : kCases) {
-    auto r = percentDecode(c.text, c.mode);
+    auto r = percentDecodeView(c.text, c.mode);
     if (c.error.empty()) {
       ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().text();
       EXPECT_EQ(r.value().view(), c.decoded) << c.text;
@@ -124,10 +124,10 @@ TEST(PercentDecode, UndoesPercentEncodeForEveryByte) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   for (Mode mode : {Mode::kPath, Mode::kUserInfo, Mode::kFragment}) {
-    const CodedText encoded = percentEncode(all, mode);
-    auto decoded = percentDecode(encoded.view(), mode);
+    const std::string encoded = percentEncode(all, mode);
+    auto decoded = percentDecode(encoded, mode);
     ASSERT_TRUE(decoded.ok());
-    EXPECT_EQ(decoded.value().view(), all);
+    EXPECT_EQ(decoded.value(), all);
   }
 }
 

@@ -67,7 +67,7 @@ TEST(RoundTrip, ParsedRecordsKeepTheirPromises) {
     if (!url.rawPath().empty()) {
       auto decoded = percentDecode(url.rawPath(), Mode::kPath);
       ASSERT_TRUE(decoded.ok()) << in;
-      ASSERT_EQ(decoded.value().view(), url.path()) << in;
+      ASSERT_EQ(decoded.value(), url.path()) << in;
     }
   }
 }

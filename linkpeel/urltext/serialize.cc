@@ -120,7 +120,7 @@ std::size_t sizeWithoutEscapes(const URLRecord& record) {
 CodedText escapedPath(const URLRecord& record) {
   const PathForm form = pathForm(record);
   if (!form.encode) return CodedText::borrowed(form.text);
-  return percentEncode(form.text, Mode::kPath);
+  return internal::encodeView(form.text, Mode::kPath);
 }
 
 void appendSerializedURL(std::string& out, const URLRecord& record) {

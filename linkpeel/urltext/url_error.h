@@ -14,6 +14,11 @@
 #ifndef LINKPEEL_URLTEXT_URL_ERROR_H_
 #define LINKPEEL_URLTEXT_URL_ERROR_H_
 
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
+
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -23,38 +28,50 @@
 
 namespace linkpeel::urltext {
 
-// Result and Status, from the base library, as this library's own names.
+/// Result and Status, from the base library, as this library's own names.
 using base::okStatus;
 using base::Result;
 using base::Status;
 
-// The failure of parseURLText.
+/// The failure of parseURLText.
 struct URLParseError {
-  // The URL text shown: the input before its first "#", or the whole input
-  // when the fragment was at fault.
+  /// The URL text shown: the input before its first "#", or the whole input
+  /// when the fragment was at fault.
   std::string url;
-  URLInnerError inner;
+  URLInnerError inner;  ///< what went wrong inside the URL
 
+  /// The first word of text().
   static constexpr std::string_view kOperation = "parse";
 
-  // "parse ", the URL text verbatim, ": " and the inner error's text.
+  /// "parse ", the URL text verbatim, ": " and the inner error's text.
   LINKPEEL_URLTEXT_API std::string text() const;
 };
 
-// The failure of URLRecord::fromParts: the first part it refused.
+/// The failure of URLRecord::fromParts: the first part it refused.
 struct URLPartsError {
-  std::string_view part;  // a URLParts field name, such as "host"; static
-  std::string value;      // that part as given
-  URLInnerError inner;
+  std::string_view part;  ///< a URLParts field name, such as "host"; static
+  std::string value;      ///< that part as given
+  URLInnerError inner;    ///< why it was refused
 
+  /// The first word of text().
   static constexpr std::string_view kOperation = "build";
 
-  // "build ", the part's name, " ", its value as quoteText writes it, ": "
-  // and the inner error's text, for example:
-  //   build host "a/b": invalid character "/" in host name
+  /// "build ", the part's name, " ", its value as quoteText writes it, ": "
+  /// and the inner error's text, for example:
+  ///   build host "a/b": invalid character "/" in host name
   LINKPEEL_URLTEXT_API std::string text() const;
 };
 
+/// Each writes the error's text().
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLInnerError& error);
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLParseError& error);
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLPartsError& error);
+
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_URL_ERROR_H_

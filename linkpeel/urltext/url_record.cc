@@ -8,6 +8,7 @@
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 
@@ -84,8 +85,29 @@ std::optional<URLUserInfo> URLRecord::user() const& {
                      fields_.passwordSet};
 }
 
+URLParts URLRecord::parts() const& {
+  return {scheme(),  opaque(),     user(),     host(),    path(),
+          rawPath(), forceQuery(), rawQuery(), fragment()};
+}
+
 std::string_view URLRecord::hostname() const& {
   return internal::layoutOfHost(host()).name;
+}
+
+Result<std::optional<std::uint16_t>, URLInnerError> URLRecord::portNumber()
+    const {
+  const std::string_view digits = port();
+  if (digits.empty()) return std::optional<std::uint16_t>();
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    // Past the range, stop before the value could overflow.
+    if (value > 65535) {
+      return URLInnerError{URLErrorKind::kBadPort,
+                           std::string(internal::layoutOfHost(host()).port)};
+    }
+  }
+  return std::optional<std::uint16_t>(static_cast<std::uint16_t>(value));
 }
 
 std::string_view URLRecord::port() const& {
@@ -95,3 +117,27 @@ std::string_view URLRecord::port() const& {
 }
 
 }  // namespace linkpeel::urltext
+
+std::size_t std::hash<linkpeel::urltext::URLRecord>::operator()(
+    const linkpeel::urltext::URLRecord& record) const noexcept {
+  // Each field's hash, mixed into the seed in turn, so that the same bytes
+  // spread differently over the fields ("ab" + "c", "a" + "bc") differ.
+  std::size_t seed = 0;
+  const auto mix = [&seed](std::size_t h) {
+    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
+  };
+  const std::hash<std::string_view> text;
+  const linkpeel::urltext::URLParts p = record.parts();
+  for (std::string_view field : {p.scheme, p.opaque, p.host, p.path, p.rawPath,
+                                 p.rawQuery, p.fragment}) {
+    mix(text(field));
+  }
+  mix(p.forceQuery);
+  mix(p.user.has_value());
+  if (p.user) {
+    mix(text(p.user->userName));
+    mix(text(p.user->password));
+    mix(p.user->passwordSet);
+  }
+  return seed;
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,6 +112,39 @@ TEST(URLRecord, HostnameAndPort) {
   }
 }
 
+TEST(URLRecord, PortNumber) {
+  const struct {
+    std::string_view in;
+    std::optional<std::uint16_t> number;
+  } kNumbers[] = {
+      {"ftp://h/", std::nullopt},    {"ftp://h:/", std::nullopt},
+      {"urn:a:1", std::nullopt},     {"ftp://h:0/", 0},
+      {"ftp://h:21/", 21},           {"ftp://h:0080/", 80},
+      {"ftp://[::1]:65535/", 65535}, {"ftp://h:000000000000065535/", 65535},
+  };
+  for (const auto& c : kNumbers) {
+    const URLRecord r = parsed(c.in);
+    const auto n = r.portNumber();
+    ASSERT_TRUE(n.ok()) << c.in << ": " << n.error().text();
+    EXPECT_EQ(*n, c.number) << c.in;
+  }
+  const struct {
+    std::string_view in, text;
+  } kTooLarge[] = {
+      {"ftp://h:65536/", R"(invalid port ":65536" after host)"},
+      {"ftp://u@h:99999/", R"(invalid port ":99999" after host)"},
+      {"ftp://[::1]:99999999999999999999999/",
+       R"(invalid port ":99999999999999999999999" after host)"},
+  };
+  for (const auto& c : kTooLarge) {
+    const URLRecord r = parsed(c.in);
+    const auto n = r.portNumber();
+    ASSERT_FALSE(n.ok()) << c.in;
+    EXPECT_EQ(n.error().kind, URLErrorKind::kBadPort) << c.in;
+    EXPECT_EQ(n.error().text(), c.text) << c.in;
+  }
+}
+
 // A failed parse names its error when its value is taken anyway, in every
 // build type: never undefined behaviour.
 using URLRecordDeathTest = ::testing::Test;
@@ -118,7 +153,8 @@ TEST_F(URLRecordDeathTest, ValueOfAFailedParseEndsTheProgramNamingTheError) {
   const auto parsed = parseURLText("ftp://h:x/");
   EXPECT_DEATH((void)parsed.value(),
                "linkpeel::urltext: value\\(\\) on a Result holding an "
-               "error: parse ftp://h:x/: invalid port \":x\" after host");
+               "error: \"parse ftp://h:x/: invalid port \\\\\":x\\\\\" "
+               "after host\"");
   EXPECT_DEATH((void)parsed->path(),
                "value\\(\\) on a Result holding an error");
 }

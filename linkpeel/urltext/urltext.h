@@ -12,6 +12,9 @@
 //   parse.h       parseURLText
 //   serialize.h   serializeURL, appendSerializedURL, escapedPath
 //   percent.h     percent coding by component (Mode), CodedText
+//   resolve.h     resolve, removeDotSegments: references against a base
+//   query.h       parseQuery, QueryParams, encodeQuery: form-encoded pairs
+//   segments.h    pathSegments, PathSegments: the segments of a path
 //   url_error.h   the errors and their messages; Result<T, E> and Status<E>
 //   version.h     LINKPEEL_VERSION_MAJOR, _MINOR, _PATCH and _STRING
 // From the base library under it, and named here as this library's own:
@@ -23,16 +26,24 @@
 // Headers under internal/ are not part of the interface.
 //
 // Nothing in the library throws, and nothing it returns may outlive what it
-// borrows: functions that return views of their input refuse temporaries,
-// and a record's accessors cannot be called on a temporary record.
+// borrows: the functions that may return views of their input say so in
+// their names (percentEncodeView) or take a record, and refuse temporaries;
+// a temporary record's accessors give copies.
 #ifndef LINKPEEL_URLTEXT_URLTEXT_H_
 #define LINKPEEL_URLTEXT_URLTEXT_H_
+
+#if __cplusplus < 202002L
+#error "linkpeel::urltext needs C++20 (-std=c++20)"
+#else
 
 #include "linkpeel/base/quote.h"
 #include "linkpeel/base/result.h"
 #include "linkpeel/base/utf8.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/percent.h"
+#include "linkpeel/urltext/query.h"
+#include "linkpeel/urltext/resolve.h"
+#include "linkpeel/urltext/segments.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_error.h"
 #include "linkpeel/urltext/url_record.h"
@@ -46,5 +57,7 @@ using base::decodeUTF8;
 using base::isPrintable;
 using base::quoteText;
 }  // namespace linkpeel::urltext
+
+#endif  // __cplusplus < 202002L
 
 #endif  // LINKPEEL_URLTEXT_URLTEXT_H_

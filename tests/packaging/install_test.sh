@@ -127,8 +127,9 @@ if command -v pkg-config >/dev/null; then
   [[ $(pkg-config --modversion linkpeel-urltext) == "$VERSION" ]] || fail "pkg-config --modversion"
   [[ $(pkg-config --variable=prefix linkpeel-urltext) == "$prefix" ]] ||
     fail "the pkg-config file names the prefix $(pkg-config --variable=prefix linkpeel-urltext), not $prefix"
+  # No -std: the Cflags carry -std=c++20, so g++ 12 (C++17 by default) builds it.
   # shellcheck disable=SC2046,SC2086
-  "$CXX" $CXXFLAGS -std=c++20 "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
+  "$CXX" $CXXFLAGS "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
     $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config"
   [[ $("$work/pc-consumer" "${urls[@]}") == "$expected" ]] || fail "the pkg-config consumer's output"
 else
@@ -168,7 +169,9 @@ check_shared() {  # check_shared NAME INTERNAL_ALLOWED
     # Weak symbols are the standard library's templates instantiated here.
     exported=$(nm -D --defined-only "$library" | awk '$2 !~ /^[WVu]$/ {print $3}' | c++filt |
                grep -v '^_init$\|^_fini$' | sort -u)
+    # The library's own std::hash specialisations are its interface too.
     stray=$(grep -v "^linkpeel::$name::" <<<"$exported" |
+            grep -v "^std::hash<linkpeel::$name::" |
             grep -v "^\(typeinfo\|vtable\) for linkpeel::$name::" || true)
     [[ -z $stray ]] || fail "liblinkpeel_$name exports more than its interface:
 $stray"
@@ -179,7 +182,9 @@ $internal"
     echo "readelf or c++filt is not installed: the shared library's symbols are not checked"
   fi
 }
-check_shared urltext '^$'
+# Both export what the inline code of their headers calls: the borrowing
+# percent coding's templates, Result's failure function.
+check_shared urltext '^linkpeel::urltext::internal::\(encodeView\|decodeView\)('
 check_shared base '^linkpeel::base::internal::failResultAccess('
 if command -v c++filt >/dev/null; then
   # Read whole first: grep -q stopping early would fail the pipeline.

@@ -7,13 +7,13 @@
 #include "linkpeel/urltext/percent.h"
 
 using linkpeel::urltext::Mode;
-using linkpeel::urltext::percentDecode;
+using linkpeel::urltext::percentDecodeView;
 
 int main() {
 #ifdef LINKPEEL_MISUSE
-  std::string_view view = percentDecode("a%41", Mode::kPath).value().view();
+  std::string_view view = percentDecodeView("a%41", Mode::kPath).value().view();
 #else
-  auto decoded = percentDecode("a%41", Mode::kPath);
+  auto decoded = percentDecodeView("a%41", Mode::kPath);
   std::string_view view = decoded.value().view();
 #endif
   return view == "aA" ? 0 : 1;

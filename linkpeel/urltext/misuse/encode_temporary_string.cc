@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// percentEncode borrows its input when nothing needs encoding, so a
+// percentEncodeView borrows its input when nothing needs encoding, so a
 // temporary string would leave the result pointing at freed memory.
 // expect-error: deleted
 #include <string>
@@ -8,14 +8,14 @@
 
 using linkpeel::urltext::CodedText;
 using linkpeel::urltext::Mode;
-using linkpeel::urltext::percentEncode;
+using linkpeel::urltext::percentEncodeView;
 
 int main() {
 #ifdef LINKPEEL_MISUSE
-  CodedText c = percentEncode(std::string("abc"), Mode::kPath);
+  CodedText c = percentEncodeView(std::string("abc"), Mode::kPath);
 #else
   const std::string text = "abc";
-  CodedText c = percentEncode(text, Mode::kPath);
+  CodedText c = percentEncodeView(text, Mode::kPath);
 #endif
   return c.view().size() == 3 ? 0 : 1;
 }

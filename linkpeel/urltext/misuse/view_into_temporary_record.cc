@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The record inside a temporary Result dies at the end of the statement,
-// and every view into it with it.
-// expect-error: deleted
+// and every view into it with it: its path() is then a FieldCopy, which
+// becomes a std::string but no std::string_view.
+// expect-error: conversion from|no viable conversion
 #include <string_view>
 
 #include "linkpeel/urltext/parse.h"

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Prints each argument as a normalised URL, or the reason it does not parse.
+// First it uses every operation of the library once and prints a line for
+// each that does not give what it should, so that its output shows any
+// operation the installed package lacks or gets wrong.
 #include <cstdio>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "linkpeel/urltext/urltext.h"
 
@@ -10,7 +18,100 @@ static_assert(std::string_view(LINKPEEL_VERSION_STRING) == PACKAGE_VERSION,
               "version.h and the CMake package disagree");
 #endif
 
+namespace {
+
+namespace urltext = linkpeel::urltext;
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::printf("check failed: %s\n", what);
+  ++failures;
+}
+
+struct Failure {
+  std::string text;
+};
+
+void checkOperations() {
+  const auto base = urltext::parseURLText("http://a/b/c/d;p?q");
+  const auto reference = urltext::parseURLText("../g?y#s");
+  const auto target = urltext::resolve(*base, *reference);
+  check(target && urltext::serializeURL(*target) == "http://a/b/g?y#s",
+        "resolve");
+  check(urltext::removeDotSegments("/a/b/../c/./d") == "/a/c/d",
+        "removeDotSegments");
+
+  const auto url =
+      urltext::parseURLText("https://h:8080/x/y%20z/?q=a+b&t=1&t=2&f");
+  const auto params = urltext::parseQuery(url->rawQuery());
+  check(params && params->get("q") == "a b", "QueryParams::get");
+  check(
+      params && params->getAll("t") == std::vector<std::string_view>{"1", "2"},
+      "QueryParams::getAll");
+  check(params && params->has("f") && !params->has("g"), "QueryParams::has");
+  std::string names;
+  if (params) {
+    for (const urltext::QueryParam p : *params) names += p.name;
+  }
+  check(names == "qttf", "QueryParams iteration");
+  check(urltext::encodeQuery({{"q", "a b"}, {"x", "1&2"}}) == "q=a+b&x=1%262",
+        "encodeQuery");
+  check(!urltext::parseQuery("a=%zz"), "parseQuery refuses a bad escape");
+
+  std::vector<std::string_view> segments;
+  for (std::string_view s : urltext::pathSegments(*url)) segments.push_back(s);
+  check(segments == std::vector<std::string_view>{"x", "y z", ""},
+        "pathSegments");
+
+  const auto port = url->portNumber();
+  check(port && *port == 8080, "portNumber");
+  const auto tooLarge = urltext::parseURLText("http://h:99999/");
+  check(!tooLarge->portNumber(), "portNumber past 65535");
+
+  const auto again =
+      urltext::parseURLText("HTTPS://h:8080/x/y%20z/?q=a+b&t=1&t=2&f");
+  check(*url == *again, "operator==");
+  std::unordered_set<urltext::URLRecord> set{*url, *again};
+  check(set.size() == 1, "std::hash");
+  std::ostringstream out;
+  out << *base << ' ' << urltext::parseURLText("ftp://h:x/").error();
+  check(
+      out.str() ==
+          "http://a/b/c/d;p?q parse ftp://h:x/: invalid port \":x\" after host",
+      "operator<<");
+
+  const auto rebuilt = urltext::URLRecord::fromParts(url->parts());
+  check(rebuilt && *rebuilt == *url, "fromParts(parts())");
+
+  const std::string path(urltext::parseURLText("ftp://h/p").value().path());
+  check(path == "/p", "a copy from a temporary record");
+  check(urltext::percentEncode(std::string("a b"), urltext::Mode::kPath) ==
+            "a%20b",
+        "percentEncode");
+  const std::string written = "a%2Fb";
+  const auto decoded =
+      urltext::percentDecodeView(written, urltext::Mode::kPath);
+  check(decoded && decoded->view() == "a/b", "percentDecodeView");
+
+  const linkpeel::base::Result<int, Failure> n = 12;
+  const auto chained =
+      n.and_then(
+           [](int v) -> linkpeel::base::Result<int, Failure> { return v / 2; })
+          .transform([](int v) { return v + 1; })
+          .transform_error([](Failure f) { return f.text; })
+          .or_else(
+              [](const std::string&)
+                  -> linkpeel::base::Result<int, std::string> { return 0; });
+  check(chained && *chained == 7,
+        "and_then, transform, transform_error, or_else");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  checkOperations();
   for (int i = 1; i < argc; ++i) {
     auto parsed = linkpeel::urltext::parseURLText(argv[i]);
     if (parsed.ok()) {
@@ -20,5 +121,5 @@ int main(int argc, char** argv) {
       std::printf("error: %s\n", parsed.error().text().c_str());
     }
   }
-  return 0;
+  return failures == 0 ? 0 : 1;
 }
