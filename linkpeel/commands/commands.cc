@@ -94,7 +94,7 @@ base::Status<ActionError> printLine(std::string_view text) {
   return dispatch::writeOutput(parts);
 }
 
-base::Status<ActionError> printWholeURL(const Context& context) {
+base::Status<ActionError> Run(const Context& context) {
   const auto parsed = parseURL(context);
   if (!parsed) return parsed.error();
   return printPart(urltext::serializeURL(*parsed));

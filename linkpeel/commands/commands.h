@@ -23,8 +23,9 @@ inline constexpr std::string_view kPathIndexNames[] = {"path-index"};
 inline constexpr std::string_view kPathIndexVariables[] = {
     "LINKPEEL_PATH_INDEX"};
 
-// The options the path command adds after url: path-index.
-inline constexpr dispatch::OptionDefinition kPathFlags[] = {
+// The options the path command adds after url: path-index. A list of
+// values, named as the command table names it.
+inline constexpr dispatch::OptionDefinition PathFlags[] = {
     {kPathIndexNames,
      dispatch::OptionKind::kInteger,
      "filter parsed path by index",
@@ -40,7 +41,9 @@ base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context);
 
 // The actions: each prints one thing of the context's URL and a line feed,
 // or nothing when that is empty.
-base::Status<ActionError> printWholeURL(const Context& context);  // normalised
+// Run prints the whole URL, normalised: the root action and the all
+// command's (dispatch::run is the dispatcher, which starts an action).
+base::Status<ActionError> Run(const Context& context);
 base::Status<ActionError> Scheme(const Context& context);
 base::Status<ActionError> User(const Context& context);  // the user name
 base::Status<ActionError> Password(const Context& context);

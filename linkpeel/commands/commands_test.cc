@@ -39,10 +39,10 @@ TEST(TrimSpace, RemovesASCIIAndUnicodeSpaceAtTheEndsOnly) {
 // A URL that does not parse is every action's error, as a value: nothing is
 // written and the process goes on, for the entry point to report.
 TEST(Actions, ReturnTheParseErrorOfTheirURL) {
-  const dispatch::Action kActions[] = {printWholeURL, Scheme, User, Password,
+  const dispatch::Action kActions[] = {commands::Run, Scheme, User, Password,
                                        Path};
   std::vector<dispatch::OptionDefinition> options{urlOption()};
-  options.insert(options.end(), std::begin(kPathFlags), std::end(kPathFlags));
+  options.insert(options.end(), std::begin(PathFlags), std::end(PathFlags));
   for (dispatch::Action action : kActions) {
     platform::CapturedProcess process({"linkpeel"}, {{"LINKPEEL_URL", " :x "}});
     std::string error;

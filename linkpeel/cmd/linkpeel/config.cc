@@ -22,8 +22,8 @@ constexpr int kFatalStatus = 1;
 
 std::vector<dispatch::OptionDefinition> pathOptions() {
   std::vector<dispatch::OptionDefinition> options{commands::urlOption()};
-  options.insert(options.end(), std::begin(commands::kPathFlags),
-                 std::end(commands::kPathFlags));
+  options.insert(options.end(), std::begin(commands::PathFlags),
+                 std::end(commands::PathFlags));
   return options;
 }
 
@@ -48,7 +48,7 @@ std::vector<dispatch::Command> configCommands() {
   table.push_back({"all",
                    kAllAliases,
                    "print out all parts from url",
-                   commands::printWholeURL,
+                   commands::Run,
                    {commands::urlOption()}});
   table.push_back({"scheme",
                    kSchemeAliases,
@@ -75,7 +75,7 @@ dispatch::App makeApp(std::string_view programPath) {
                     .programName = dispatch::programNameOf(programPath),
                     .usage = "Parse URL and shows the part of it.",
                     .version = LINKPEEL_VERSION,
-                    .rootAction = commands::printWholeURL,
+                    .rootAction = commands::Run,
                     .rootOptions = {commands::urlOption()},
                     .commands = configCommands()};
   return app;
