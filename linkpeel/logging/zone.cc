@@ -194,11 +194,13 @@ std::int64_t changeInstant(std::chrono::year year, const RuleDate& date,
   return changeDay(year, date) * kSecondsPerDay + date.time - offsetBefore;
 }
 
+// Written out byte by byte, which the compiler turns into one load and a
+// byte swap; a loop of shifts it kept as a call per number, most of the
+// cost of reading a zone such as Europe/Berlin.
 std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+         std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
 }
 
 std::int64_t signedBigEndian(std::string_view bytes, std::size_t at,
@@ -251,18 +253,18 @@ std::optional<Zone> parseBlock(std::string_view block, const Header& h,
     // An offset of days would write a local time no clock shows.
     if (!withinOffsetLimit(typeOffsets[i])) return std::nullopt;
   }
-  Zone zone{typeOffsets[0], {}, {}, std::nullopt};
-  zone.transitions.reserve(h.timecnt);
-  zone.offsetsAfter.reserve(h.timecnt);
+  // Sized first and filled in place: push_back's check of the room left
+  // was most of the work of a zone with a few hundred transitions.
+  Zone zone{typeOffsets[0], std::vector<std::int64_t>(h.timecnt),
+            std::vector<long>(h.timecnt), std::nullopt};
   for (std::size_t i = 0; i < h.timecnt; ++i) {
     const std::int64_t time = signedBigEndian(block, i * timeSize, timeSize);
     const auto type = static_cast<unsigned char>(block[typeIndices + i]);
     if (type >= h.typecnt) return std::nullopt;
     // The search for an instant's transition needs them in order.
-    if (!zone.transitions.empty() && time <= zone.transitions.back())
-      return std::nullopt;
-    zone.transitions.push_back(time);
-    zone.offsetsAfter.push_back(typeOffsets[type]);
+    if (i > 0 && time <= zone.transitions[i - 1]) return std::nullopt;
+    zone.transitions[i] = time;
+    zone.offsetsAfter[i] = typeOffsets[type];
   }
   return zone;
 }
