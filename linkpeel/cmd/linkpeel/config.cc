@@ -45,6 +45,9 @@ int report(const dispatch::DispatchError& error) {
 
 std::vector<dispatch::Command> configCommands() {
   std::vector<dispatch::Command> table;
+  // Room for all five at once: growing moved the commands three times, and
+  // each outgrown buffer stayed taken in the tool's allocation block.
+  table.reserve(5);
   table.push_back({"all",
                    kAllAliases,
                    "print out all parts from url",
