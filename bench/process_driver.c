@@ -3,12 +3,13 @@
    cost; bench/process builds it (static) and reads its output.
 
      process_driver [--runs N] [--warmup N] [--memory-runs N] [--status S]
-                    [--env NAME=VALUE]... FLOOR... TOOL -- ARG...
+                    [--tools T] [--env NAME=VALUE]... FLOOR... TOOL... -- ARG...
 
-   The floors run as "floor ARG...", the tool (the last program) as
-   "linkpeel ARG...", all with stdout and stderr on /dev/null and the
-   environment PATH and LANG only, plus each --env given.
-   The floors must exit 0 and the tool with status S (default 0).
+   The floors run as "floor ARG...", the tools (the last T programs, by
+   default 1; two builds of linkpeel side by side, say) as "linkpeel
+   ARG...", all with stdout and stderr on /dev/null and the environment
+   PATH and LANG only, plus each --env given.
+   The floors must exit 0 and the tools with status S (default 0).
 
    Timing rounds use posix_spawn (vfork-like, so the driver's own size does
    not enter the start-up cost) and start each round with the next program.
@@ -182,7 +183,7 @@ static long parse_count(const char* text) {
 }
 
 int main(int argc, char** argv) {
-  long runs = 1000, warmup = 20, memory_runs = 50, expected = 0;
+  long runs = 1000, warmup = 20, memory_runs = 50, expected = 0, tools = 1;
   int i = 1;
   for (; i < argc && strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
     if (i + 1 >= argc) break;
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
       memory_runs = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--status") == 0)
       expected = parse_count(argv[i + 1]);
+    else if (strcmp(argv[i], "--tools") == 0)
+      tools = parse_count(argv[i + 1]);
     else if (strcmp(argv[i], "--env") == 0 && child_env_count < kMaxEnv + 2)
       child_env[child_env_count++] = argv[i + 1];
     else {
@@ -203,24 +206,27 @@ int main(int argc, char** argv) {
   }
   int count = 0;
   while (i + count < argc && strcmp(argv[i + count], "--") != 0) ++count;
-  if (count < 2 || count > kMaxPrograms || i + count >= argc) {
+  if (count < 2 || count > kMaxPrograms || i + count >= argc || tools < 1 ||
+      tools >= count) {
     fprintf(stderr,
             "usage: process_driver [--runs N] [--warmup N] [--memory-runs N] "
-            "[--status S] [--env NAME=VALUE]... FLOOR... TOOL -- ARG...\n");
+            "[--status S] [--tools T] [--env NAME=VALUE]... FLOOR... TOOL... "
+            "-- ARG...\n");
     return 2;
   }
   char** args = argv + i + count + 1;
   const int nargs = argc - (i + count + 1);
 
-  /* The floors run as "floor ARG...", the tool (the last) as
+  /* The floors run as "floor ARG...", the tools (the last ones) as
      "linkpeel ARG...". */
   struct program programs[kMaxPrograms];
   for (int p = 0; p < count; ++p) {
+    const int tool = p >= count - tools;
     programs[p].path = argv[i + p];
-    programs[p].expected = p == count - 1 ? (int)expected : 0;
+    programs[p].expected = tool ? (int)expected : 0;
     programs[p].argv = calloc((size_t)nargs + 2, sizeof *programs[p].argv);
     if (!programs[p].argv) die("calloc");
-    programs[p].argv[0] = p == count - 1 ? "linkpeel" : "floor";
+    programs[p].argv[0] = tool ? "linkpeel" : "floor";
     for (int k = 0; k < nargs; ++k) programs[p].argv[k + 1] = args[k];
   }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/logging/fatal.h"
 
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -11,17 +13,21 @@
 namespace linkpeel::logging {
 namespace {
 
-timespec monotonicNow() {
+// The clocks are read with the system call itself. The C library's
+// clock_gettime would go through the vDSO, and finding it there and reading
+// its data page are two page faults on every run, dearer in a virtual
+// machine than the one system call they would save.
+timespec clockNow(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  syscall(SYS_clock_gettime, clock, &now);
   return now;
 }
 
 // Taken during start-up, before main: the terminal layout counts from here.
-const timespec kStart = monotonicNow();
+const timespec kStart = clockNow(CLOCK_MONOTONIC);
 
 long long secondsSinceStart() {
-  const timespec now = monotonicNow();
+  const timespec now = clockNow(CLOCK_MONOTONIC);
   long long seconds = now.tv_sec - kStart.tv_sec;
   if (now.tv_nsec < kStart.tv_nsec) --seconds;
   return seconds;
@@ -32,7 +38,7 @@ std::string formatRecord(std::string_view message) {
   if (platform::current().isTerminal(platform::Stream::kErr))
     return terminalRecord(message, secondsSinceStart());
   const auto tz = platform::current().environment("TZ");
-  return plainRecord(message, zonedTime(time(nullptr), tz));
+  return plainRecord(message, zonedTime(clockNow(CLOCK_REALTIME).tv_sec, tz));
 }
 
 }  // namespace

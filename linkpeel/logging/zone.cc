@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
 
 namespace linkpeel::logging {
 namespace {
@@ -194,11 +195,13 @@ std::int64_t changeInstant(std::chrono::year year, const RuleDate& date,
   return changeDay(year, date) * kSecondsPerDay + date.time - offsetBefore;
 }
 
+// Written out byte by byte, which the compiler turns into one load and a
+// byte swap; a loop of shifts it kept as a call per number, most of the
+// cost of reading a zone such as Europe/Berlin.
 std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+         std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
 }
 
 std::int64_t signedBigEndian(std::string_view bytes, std::size_t at,
@@ -251,18 +254,18 @@ std::optional<Zone> parseBlock(std::string_view block, const Header& h,
     // An offset of days would write a local time no clock shows.
     if (!withinOffsetLimit(typeOffsets[i])) return std::nullopt;
   }
-  Zone zone{typeOffsets[0], {}, {}, std::nullopt};
-  zone.transitions.reserve(h.timecnt);
-  zone.offsetsAfter.reserve(h.timecnt);
+  // Sized first and filled in place: push_back's check of the room left
+  // was most of the work of a zone with a few hundred transitions.
+  Zone zone{typeOffsets[0], std::vector<std::int64_t>(h.timecnt),
+            std::vector<long>(h.timecnt), std::nullopt};
   for (std::size_t i = 0; i < h.timecnt; ++i) {
     const std::int64_t time = signedBigEndian(block, i * timeSize, timeSize);
     const auto type = static_cast<unsigned char>(block[typeIndices + i]);
     if (type >= h.typecnt) return std::nullopt;
     // The search for an instant's transition needs them in order.
-    if (!zone.transitions.empty() && time <= zone.transitions.back())
-      return std::nullopt;
-    zone.transitions.push_back(time);
-    zone.offsetsAfter.push_back(typeOffsets[type]);
+    if (i > 0 && time <= zone.transitions[i - 1]) return std::nullopt;
+    zone.transitions[i] = time;
+    zone.offsetsAfter[i] = typeOffsets[type];
   }
   return zone;
 }
@@ -276,21 +279,28 @@ std::optional<std::string_view> footerText(std::string_view footer) {
   return footer.substr(1, close - 1);
 }
 
+// A file's bytes, in a buffer the read fills without clearing it first.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 // At most `size` bytes from the start of the file: all of it, unless it
 // shrank since it was measured. Bytes it may have grown by are left unread.
-std::optional<std::string> readUpTo(int fd, std::size_t size) {
-  std::string bytes(size, '\0');
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t n = read(fd, bytes.data() + filled, size - filled);
+std::optional<FileBytes> readUpTo(int fd, std::size_t size) {
+  FileBytes bytes{std::make_unique_for_overwrite<char[]>(size), 0};
+  while (bytes.size < size) {
+    const ssize_t n =
+        read(fd, bytes.data.get() + bytes.size, size - bytes.size);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    filled += static_cast<std::size_t>(n);
+    bytes.size += static_cast<std::size_t>(n);
   }
-  bytes.resize(filled);
   return bytes;
 }
 
@@ -306,7 +316,7 @@ bool usableSize(const struct stat& status) {
 // blocking and without becoming our controlling terminal. What was opened
 // must be the file that was looked at, and no more is read than its size:
 // a file that reports size 0, as those of /proc do, is not read at all.
-std::optional<std::string> readRegularFile(const std::string& path) {
+std::optional<FileBytes> readRegularFile(const std::string& path) {
   struct stat named {};
   if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
       !usableSize(named))
@@ -314,7 +324,7 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   const int fd =
       open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+  std::optional<FileBytes> bytes;
   struct stat opened {};
   if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
       opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
@@ -440,9 +450,9 @@ std::optional<Zone> parseZone(std::string_view bytes) {
 }
 
 std::optional<Zone> loadZone(const std::string& path) {
-  const std::optional<std::string> bytes = readRegularFile(path);
+  const std::optional<FileBytes> bytes = readRegularFile(path);
   if (!bytes) return std::nullopt;
-  return parseZone(*bytes);
+  return parseZone(bytes->view());
 }
 
 long zoneOffset(const Zone& zone, std::int64_t instant) {

@@ -157,12 +157,16 @@ void protectRelocatedData() {
 
 std::optional<std::string_view> PosixProcess::environment(
     std::string_view name) const {
+  // Compared a byte at a time up to the name's end, so that only the value
+  // found is measured, not every variable (a PATH, say) along the way.
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    if (variable.size() > name.size() && variable[name.size()] == '=' &&
-        variable.starts_with(name)) {
-      return variable.substr(name.size() + 1);
-    }
+    const char* variable = *entry;
+    std::size_t same = 0;
+    while (same < name.size() && variable[same] != '\0' &&
+           variable[same] == name[same])
+      ++same;
+    if (same == name.size() && variable[same] == '=')
+      return std::string_view(variable + same + 1);
   }
   return std::nullopt;
 }

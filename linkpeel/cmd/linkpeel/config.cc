@@ -11,6 +11,10 @@
 namespace linkpeel::cmd {
 namespace {
 
+// Literals as string views of their known length: this file is built for
+// size, and there a view made from a C string is a call that measures it.
+using namespace std::string_view_literals;
+
 constexpr std::string_view kAllAliases[] = {"a"};
 constexpr std::string_view kSchemeAliases[] = {"s"};
 constexpr std::string_view kUserAliases[] = {"u"};
@@ -45,36 +49,39 @@ int report(const dispatch::DispatchError& error) {
 
 std::vector<dispatch::Command> configCommands() {
   std::vector<dispatch::Command> table;
-  table.push_back({"all",
+  // Room for all five at once: growing moved the commands three times, and
+  // each outgrown buffer stayed taken in the tool's allocation block.
+  table.reserve(5);
+  table.push_back({"all"sv,
                    kAllAliases,
-                   "print out all parts from url",
+                   "print out all parts from url"sv,
                    commands::Run,
                    {commands::urlOption()}});
-  table.push_back({"scheme",
+  table.push_back({"scheme"sv,
                    kSchemeAliases,
-                   "print out scheme from url",
+                   "print out scheme from url"sv,
                    commands::Scheme,
                    {commands::urlOption()}});
-  table.push_back({"user",
+  table.push_back({"user"sv,
                    kUserAliases,
-                   "print out username from url",
+                   "print out username from url"sv,
                    commands::User,
                    {commands::urlOption()}});
-  table.push_back({"password",
+  table.push_back({"password"sv,
                    kPasswordAliases,
-                   "print out password from url",
+                   "print out password from url"sv,
                    commands::Password,
                    {commands::urlOption()}});
-  table.push_back({"path", kPathAliases, "print out the path from url",
+  table.push_back({"path"sv, kPathAliases, "print out the path from url"sv,
                    commands::Path, pathOptions()});
   return table;
 }
 
 dispatch::App makeApp(std::string_view programPath) {
-  dispatch::App app{.name = "linkpeel",
+  dispatch::App app{.name = "linkpeel"sv,
                     .programName = dispatch::programNameOf(programPath),
-                    .usage = "Parse URL and shows the part of it.",
-                    .version = LINKPEEL_VERSION,
+                    .usage = "Parse URL and shows the part of it."sv,
+                    .version = LINKPEEL_VERSION ""sv,
                     .rootAction = commands::Run,
                     .rootOptions = {commands::urlOption()},
                     .commands = configCommands()};
@@ -86,8 +93,8 @@ int runMain() {
   std::vector<std::string_view> words(arguments.begin(), arguments.end());
   // Started without even a program path, the tool still has a name to show.
   const dispatch::App app = dispatch::completeApp(
-      makeApp(words.empty() ? "linkpeel" : words.front()));
-  if (words.empty()) words.push_back("linkpeel");
+      makeApp(words.empty() ? "linkpeel"sv : words.front()));
+  if (words.empty()) words.push_back("linkpeel"sv);
   const auto done = dispatch::run(app, words);
   return done.ok() ? 0 : report(done.error());
 }
