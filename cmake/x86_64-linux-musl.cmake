@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Builds for x86-64 Linux with musl as the C library: Debian's gcc and g++
-# with musl's headers and start files (musl-dev) through a specs file, and a
+# with musl's headers and start files (musl-dev) through gcc's driver file, and a
 # libstdc++ configured for musl. tools/build-musl-toolchain builds that
 # library from Debian's gcc-12-source into musl-toolchain/ of the build
 # tree, at the first configure and again only when its sources change.
@@ -24,7 +24,7 @@ if(NOT linkpeel_in_try_compile)
   endif()
 endif()
 
-# gcc and g++ with musl's specs and, for C++, this libstdc++'s headers: as
+# gcc and g++ with musl's driver file and, for C++, this libstdc++'s headers: as
 # compilers of their own, so that flags given to CMake add to them.
 set(CMAKE_C_COMPILER ${LINKPEEL_MUSL_TOOLCHAIN}/bin/x86_64-linux-musl-gcc)
 set(CMAKE_CXX_COMPILER ${LINKPEEL_MUSL_TOOLCHAIN}/bin/x86_64-linux-musl-g++)
