@@ -54,7 +54,7 @@ std::size_t trailingSpace(std::string_view text) {
 
 // The size of the buffer a serialised URL is written through: a long one
 // goes out a buffer at a time rather than built whole first.
-constexpr std::size_t kSerializedBufferSize = 16 * 1024;
+constexpr std::size_t kSerializedBufferSize = 4 * 1024;
 
 // The serialiser's pieces, on their way to standard output.
 class OutputSink final : public urltext::URLTextSink {
