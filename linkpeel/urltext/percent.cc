@@ -154,6 +154,34 @@ void moveShortDown(char* out, const char* in, std::size_t size) {
   }
 }
 
+// Decodes from in down to out once out is sixteen or more bytes behind:
+// then a store of sixteen at out only reaches bytes already read, so each
+// run before an escape is copied with one such store, whose bytes past the
+// run the escape's byte and what follows write over, and every escape of a
+// block is decoded from one load. Goes on while 32 bytes are left, so that
+// every load stays inside the text; returns where it stopped.
+const char* decodeBlocksBehind(char*& out, const char* in, const char* end) {
+  while (end - in >= 32) {
+    unsigned percent = simd::mask(simd::equals(simd::load(in), '%'));
+    std::size_t from = 0;
+    while (percent != 0) {
+      const auto at = static_cast<std::size_t>(__builtin_ctz(percent));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), simd::load(in + from));
+      out += at - from;
+      *out++ = static_cast<char>(escapedByte(std::string_view(in + at, 3), 0));
+      from = at + 3;
+      percent = from < 16 ? percent & (~0u << from) : 0;
+    }
+    if (from < 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), simd::load(in + from));
+      out += 16 - from;
+      from = 16;
+    }
+    in += from;
+  }
+  return in;
+}
+
 }  // namespace
 #endif
 
@@ -170,6 +198,7 @@ char* decodeInPlace(char* text, std::size_t size) {
     *out++ = static_cast<char>(escapedByte(std::string_view(in, 3), 0));
     in += 3;
 #if defined(__SSE2__)
+    if (in - out >= 16) in = decodeBlocksBehind(out, in, end);
     // A block of sixteen is read whole before it is written; out is behind
     // in, so a store never reaches bytes not yet read.
     unsigned found = 0;
