@@ -60,9 +60,11 @@ bool waitUntilWritable(int fd) {
 // library it is linked with (their wording is the GNU C library's, which
 // the messages have always shown); any other error is described by the C
 // library.
+// The text is kept in the entry, not pointed to: a pointer in a table is one
+// more relocation for start-up to apply, on every run.
 struct ErrorText {
   int error;
-  const char* text;
+  char text[48];
 };
 constexpr ErrorText kErrorTexts[] = {
     {EPERM, "operation not permitted"},
