@@ -15,7 +15,9 @@ printing a part adds, then those only an error, a help screen or a long URL
 needs; the rest of the code stays where the default linker script puts it.
 The script's own comment says why. Run this again when the code a run
 executes has changed much: a function the script does not name still works,
-it only lies with the code no common run executes.
+it only lies with the code no common run executes. Functions of the same
+name in several objects (local copies) are placed where the first one ran in
+the traced link, so after a large change a second run can still move a few.
 """
 
 import bisect
