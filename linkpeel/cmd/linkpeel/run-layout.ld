@@ -160,7 +160,7 @@ SECTIONS
     *(.text._ZNKSt17basic_string_viewIcSt11char_traitsIcEE4findEcm)
     *(.text._ZN8linkpeel8commands6SchemeERKNS_8dispatch7ContextE)
   }
-  /* what errors, help screens and long URLs add: 112 functions, 37053 bytes */
+  /* what errors, help screens and long URLs add: 112 functions, 37140 bytes */
   .text.run.rare : {
     *(.text._ZSt10__do_visitINSt8__detail9__variant20__variant_idx_cookieEZNS1_17_Move_assign_baseILb0EJN8linkpeel7urltext9URLRecordENS5_13URLParseErrorEEEaSEOS8_EUlOT_T0_E_JRSt7variantIJS6_S7_EEEEDcOSC_DpOT1_)
     *(.text._ZNK8linkpeel7urltext13URLParseError4textB5cxx11Ev)
@@ -168,6 +168,8 @@ SECTIONS
     *(.text._ZN8linkpeel4base9quoteTextB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel4base12appendQuotedERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcS4_E)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm.isra.0)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7_S_copyEPcPKcm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_)
     *(.text._ZNKR8linkpeel4base6ResultINS_7urltext9URLRecordENS_8dispatch11ActionErrorEE5errorEv)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2ERKS4_)
@@ -179,7 +181,6 @@ SECTIONS
     *(.text.__errno_location)
     *(.text._ZN8linkpeel7logging9zonedTimeElSt8optionalISt17basic_string_viewIcSt11char_traitsIcEEE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPKcEEvT_S8_St20forward_iterator_tag.isra.0)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7_S_copyEPcPKcm)
     *(.text._ZN8linkpeel7logging8loadZoneERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_115readRegularFileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text.stat)
@@ -215,7 +216,6 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7reserveEm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_createERmm.isra.0)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEpLEPKc.isra.0)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm.isra.0)
     *(.text._ZN8linkpeel7logging13timestampTextB5cxx11ERKNS0_9ZonedTimeE)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_112appendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEExi)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendISt17basic_string_viewIcS2_EEENSt9enable_ifIXsrSt6__and_IJSt14is_convertibleIRKT_S7_ESt6__not_ISA_IPSC_PKS4_EESF_ISA_ISD_PKcEEEE5valueERS4_E4typeESD_.isra.0)
