@@ -292,6 +292,66 @@ Status<URLInnerError> parseMainPart(string_view text,
   return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
 }
 
+// The commonest shape of a short text with nothing to decode and no
+// fragment: "scheme://host[:port]/path[?query]", without user information
+// or brackets, with nothing in the host or the path the steps above would
+// refuse or rewrite. When text (the copy, which scan describes) has that
+// shape, fills the record as those steps would and returns true; otherwise
+// returns false having changed nothing, and they decide.
+bool parseCommonShape(string_view text, const internal::MainPartScan& scan,
+                      URLRecordBuilder& out) {
+  if (!scan.bits.valid || scan.controlByte || scan.percent ||
+      scan.hash != npos) {
+    return false;
+  }
+  const std::size_t scheme = internal::leadingSchemeBytesPadded(text);
+  if (scheme == 0 || scheme == 16 || !base::isASCIILetter(text[0]) ||
+      text[scheme] != ':') {
+    return false;
+  }
+  // The query ends what the authority and the path are taken from.
+  const std::size_t question = scan.question;
+  const std::size_t end = question == npos ? text.size() : question;
+  const std::size_t hostStart = scheme + 3;
+  if (hostStart > end || text[scheme + 1] != '/' || text[scheme + 2] != '/') {
+    return false;
+  }
+  const internal::AuthorityScan authority =
+      internal::scanAuthorityBits(scan.bits, hostStart, end - hostStart);
+  const string_view host = text.substr(hostStart, authority.end);
+  if (authority.lastAt != npos || (!host.empty() && host[0] == '[')) {
+    return false;
+  }
+  if (authority.lastColon != npos &&
+      !internal::isValidPortText(host.substr(authority.lastColon))) {
+    return false;
+  }
+  const internal::HostBytes hostBytes =
+      internal::scanHostBytesBits(scan.bits, hostStart, host.size());
+  const std::size_t pathStart = hostStart + host.size();
+  if (hostBytes.firstRefused != npos ||
+      internal::hasPathSpecialBits(scan.bits, pathStart, end - pathStart)) {
+    return false;
+  }
+  out.schemeAtStart(scheme);
+  if (question != npos) {
+    if (question + 1 == text.size()) {
+      out.forceQuery(true);
+    } else {
+      out.rawQuery(text.substr(question + 1));
+    }
+  }
+  out.host({host});
+  out.path({text.substr(pathStart, end - pathStart)});
+  out.pathWriting(internal::PathWriting::kPath);
+  // An authority with nothing in it, and nothing after it, is not written
+  // back; nor are bytes 0x80 and above in a host, which are encoded.
+  if (!hostBytes.high && (!host.empty() || pathStart < end)) {
+    out.wholeIsSerialized();
+  }
+  return true;
+}
+
 }  // namespace
 
 // Components are checked in the order their errors take precedence and
@@ -301,22 +361,43 @@ Status<URLInnerError> parseMainPart(string_view text,
 // whole blocks, and read from there: its parts are spans of the copy
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
-Result<URLRecord, URLParseError> parseURLText(string_view text) {
+namespace internal {
+
+Result<URLRecord, URLParseError> parseURLText(string_view text,
+                                              bool commonShape) {
   Result<URLRecord, URLParseError> result{URLRecord()};
-  const internal::MainPartScan scan = internal::scanMainPart(text);
-  const std::size_t hash = scan.hash;
-  const bool noEscapes =
-      !scan.controlByte && !scan.percent &&
-      (hash == npos ||
-       std::memchr(text.data() + hash, '%', text.size() - hash) == nullptr);
+  const std::size_t n = text.size();
+  // Short texts are scanned in the copy, which then also holds the zero
+  // bytes the scan reads past them.
+  const bool isShort =
+      n >= internal::kShortTextMin && n <= internal::kShortTextMax;
+  const auto escapeFree = [text](const internal::MainPartScan& scan) {
+    return !scan.controlByte && !scan.percent &&
+           (scan.hash == npos ||
+            std::memchr(text.data() + scan.hash, '%',
+                        text.size() - scan.hash) == nullptr);
+  };
   // Decoded parts are never longer than the text, and the last is written
   // with room for a block past it; without escapes, every part is a span
-  // of the copy.
+  // of the copy. A short text's record stays inline either way.
   constexpr std::size_t kPadding = URLRecordBuilder::kPadding;
-  URLRecordBuilder out(result.value(), noEscapes
-                                           ? text.size() + kPadding
-                                           : 2 * (text.size() + kPadding));
-  const string_view source = out.keepWhole(text);
+  internal::MainPartScan scan;
+  std::size_t capacity = 2 * (n + kPadding);
+  if (!isShort) {
+    scan = internal::scanMainPart(text);
+    if (escapeFree(scan)) capacity = n + kPadding;
+  }
+  URLRecordBuilder out(result.value(), capacity);
+  string_view source;
+  if (isShort) {
+    source = out.keepWholeShort(text);
+    scan = internal::scanShortMainPartPadded(source.data(), n);
+    if (commonShape && parseCommonShape(source, scan, out)) return result;
+  } else {
+    source = out.keepWhole(text);
+  }
+  const std::size_t hash = scan.hash;
+  const bool noEscapes = escapeFree(scan);
   bool normal = false;
   if (auto status =
           parseMainPart(source.substr(0, hash), scan, noEscapes, out, normal);
@@ -342,6 +423,12 @@ Result<URLRecord, URLParseError> parseURLText(string_view text) {
   }
   if (normal) out.wholeIsSerialized();
   return result;
+}
+
+}  // namespace internal
+
+Result<URLRecord, URLParseError> parseURLText(string_view text) {
+  return internal::parseURLText(text, true);
 }
 
 }  // namespace linkpeel::urltext

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -256,6 +259,82 @@ TEST(ParseURLText, RecordSurvivesCopyAndMove) {
     EXPECT_EQ(r->rawPath(), "/a%2Fb");
     EXPECT_EQ(r->fragment(), "f");
   }
+}
+
+// Short texts of the common shape take a shortcut through the parser; it
+// must give what the steps give, for texts of that shape and for texts one
+// piece away from it. Each text is put together from pieces, most of them
+// plain, some of them what the shortcut must leave to the steps.
+TEST(ParseURLText, ShortcutForTheCommonShapeAgreesWithTheSteps) {
+  const std::vector<std::string_view> schemes = {
+      "https:", "HTTP:", "ftp:", "a+b-c.d:",
+      "1a:",    "s:",    "",     "averyveryverylongscheme:"};
+  const std::vector<std::string_view> slashes = {"//", "//", "/", ""};
+  const std::vector<std::string_view> users = {"", "", "", "u@", "u:p@"};
+  const std::vector<std::string_view> hosts = {
+      "www.example.com", "h",    "",   "H.Example.COM", "[::1]",
+      "h\xc3\xa9",       "a b",  "h^", "h{x}",          "h%41",
+      "h!$&'()*+,;=",    "h-._~"};
+  const std::vector<std::string_view> ports = {"",  "",    ":8080",
+                                               ":", ":8a", "::1"};
+  const std::vector<std::string_view> paths = {"/a/b.html",
+                                               "/",
+                                               "",
+                                               "/a b",
+                                               "/a%2Fb",
+                                               "/\xff",
+                                               "/a'b",
+                                               "/<x>",
+                                               "/a[1]",
+                                               "/~user/x_y-z.q",
+                                               "/a:b@c;d=e&f+g,h$"};
+  const std::vector<std::string_view> queries = {
+      "", "", "?", "?q=1&r=2", "?a b", "?%zz", "?a#b"};
+  const std::vector<std::string_view> fragments = {"",     "",      "#",
+                                                   "#top", "#a%41", "#\x01"};
+  std::mt19937 random(20261221);
+  const auto pick = [&random](const std::vector<std::string_view>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(
+        0, from.size() - 1)(random)];
+  };
+  int shortTexts = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::string(pick(schemes)) + std::string(pick(slashes)) +
+                       std::string(pick(users)) + std::string(pick(hosts)) +
+                       std::string(pick(ports)) + std::string(pick(paths)) +
+                       std::string(pick(queries)) +
+                       std::string(pick(fragments));
+    // The escapes above stand for single bytes.
+    for (std::size_t at = text.find("\\x"); at != std::string::npos;
+         at = text.find("\\x", at + 1)) {
+      text.replace(
+          at, 4, 1,
+          static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
+    }
+    // Filled up to lengths about the short scan's limits, some with a
+    // control byte.
+    const std::size_t size = 10 + random() % 62;
+    if (text.size() < size) text.append(size - text.size(), 'x');
+    if (random() % 50 == 0) text[random() % text.size()] = '\x7f';
+    shortTexts += text.size() >= 16 && text.size() <= 64;
+
+    const auto fast = internal::parseURLText(text, true);
+    const auto steps = internal::parseURLText(text, false);
+    ASSERT_EQ(fast.ok(), steps.ok()) << text;
+    if (!fast.ok()) {
+      EXPECT_EQ(fast.error().text(), steps.error().text()) << text;
+      continue;
+    }
+    EXPECT_EQ(describe(*fast), describe(*steps)) << text;
+    EXPECT_EQ(internal::RecordAccess::pathWriting(*fast),
+              internal::RecordAccess::pathWriting(*steps))
+        << text;
+    EXPECT_EQ(internal::RecordAccess::serialized(*fast),
+              internal::RecordAccess::serialized(*steps))
+        << text;
+    EXPECT_EQ(serializeURL(*fast), serializeURL(*steps)) << text;
+  }
+  EXPECT_GT(shortTexts, 10000);
 }
 
 }  // namespace
