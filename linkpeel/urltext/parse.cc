@@ -292,67 +292,62 @@ Status<URLInnerError> parseMainPart(string_view text,
   return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
 }
 
-// The commonest shape of a short text with nothing to decode and no
-// fragment: "scheme://host[:port]/path[?query]", without user information
-// or brackets, with nothing in the host or the path the steps above would
-// refuse or rewrite. When text (the copy, which scan describes) has that
-// shape, fills the record as those steps would and returns true; otherwise
-// returns false having changed nothing, and they decide.
-bool parseCommonShape(string_view text, const internal::MainPartScan& scan,
+// The commonest shape of a short text: "scheme://host[:port]/path[?query]"
+// of plain bytes only (see ShortPlainScan), so with nothing to decode, no
+// user information, brackets or fragment, and nothing in the host or the
+// path the steps above would refuse or rewrite. When text (the copy, which
+// scan describes) has that shape, fills the record as those steps would
+// and returns true; otherwise returns false having changed nothing, and
+// they decide.
+bool parseCommonShape(string_view text, const internal::ShortPlainScan& scan,
                       URLRecordBuilder& out) {
-  if (!scan.bits.valid || scan.controlByte || scan.percent ||
-      scan.hash != npos) {
-    return false;
-  }
+  if (scan.notPlain != 0) return false;
   const std::size_t scheme = internal::leadingSchemeBytesPadded(text);
   if (scheme == 0 || scheme == 16 || !base::isASCIILetter(text[0]) ||
       text[scheme] != ':') {
     return false;
   }
   // The query ends what the authority and the path are taken from.
-  const std::size_t question = scan.question;
-  const std::size_t end = question == npos ? text.size() : question;
+  const std::size_t end =
+      scan.question == 0
+          ? text.size()
+          : static_cast<std::size_t>(__builtin_ctzll(scan.question));
   const std::size_t hostStart = scheme + 3;
   if (hostStart > end || text[scheme + 1] != '/' || text[scheme + 2] != '/') {
     return false;
   }
-  const internal::AuthorityScan authority =
-      internal::scanAuthorityBits(scan.bits, hostStart, end - hostStart);
-  const string_view host = text.substr(hostStart, authority.end);
-  if (authority.lastAt != npos || (!host.empty() && host[0] == '[')) {
-    return false;
-  }
-  if (authority.lastColon != npos &&
-      !internal::isValidPortText(host.substr(authority.lastColon))) {
-    return false;
-  }
-  const internal::HostBytes hostBytes =
-      internal::scanHostBytesBits(scan.bits, hostStart, host.size());
-  const std::size_t pathStart = hostStart + host.size();
-  if (hostBytes.firstRefused != npos ||
-      internal::hasPathSpecialBits(scan.bits, pathStart, end - pathStart)) {
-    return false;
+  // The authority ends at the first "/" after it.
+  const std::uint64_t slash = scan.slash & internal::bitRange(hostStart, end);
+  const std::size_t pathStart =
+      slash == 0 ? end : static_cast<std::size_t>(__builtin_ctzll(slash));
+  const string_view host(text.data() + hostStart, pathStart - hostStart);
+  if (const std::uint64_t colon =
+          scan.colon & internal::bitRange(hostStart, pathStart)) {
+    const std::size_t port = internal::highestBit64(colon);
+    for (std::size_t i = port + 1; i < pathStart; ++i) {
+      if (!base::isASCIIDigit(text[i])) return false;
+    }
   }
   out.schemeAtStart(scheme);
-  if (question != npos) {
-    if (question + 1 == text.size()) {
+  if (end < text.size()) {
+    if (end + 1 == text.size()) {
       out.forceQuery(true);
     } else {
-      out.rawQuery(text.substr(question + 1));
+      out.rawQuery({text.data() + end + 1, text.size() - end - 1});
     }
   }
   out.host({host});
-  out.path({text.substr(pathStart, end - pathStart)});
+  out.path({{text.data() + pathStart, end - pathStart}});
   out.pathWriting(internal::PathWriting::kPath);
   // An authority with nothing in it, and nothing after it, is not written
-  // back; nor are bytes 0x80 and above in a host, which are encoded.
-  if (!hostBytes.high && (!host.empty() || pathStart < end)) {
-    out.wholeIsSerialized();
-  }
+  // back.
+  if (!host.empty() || pathStart < end) out.wholeIsSerialized();
   return true;
 }
 
 }  // namespace
+
+namespace internal {
 
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
@@ -361,7 +356,6 @@ bool parseCommonShape(string_view text, const internal::MainPartScan& scan,
 // whole blocks, and read from there: its parts are spans of the copy
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
-namespace internal {
 
 Result<URLRecord, URLParseError> parseURLText(string_view text,
                                               bool commonShape) {
@@ -391,8 +385,12 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   string_view source;
   if (isShort) {
     source = out.keepWholeShort(text);
+    if (commonShape &&
+        parseCommonShape(
+            source, internal::scanShortPlainPadded(source.data(), n), out)) {
+      return result;
+    }
     scan = internal::scanShortMainPartPadded(source.data(), n);
-    if (commonShape && parseCommonShape(source, scan, out)) return result;
   } else {
     source = out.keepWhole(text);
   }

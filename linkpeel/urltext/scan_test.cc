@@ -236,6 +236,16 @@ void expectShortTextBitsAgree(std::string_view text) {
   EXPECT_EQ(bits.valid, text.size() >= 16 && text.size() <= 64) << shown(text);
 #endif
   if (!bits.valid) return;
+  // What the parser's shortcut takes of the same text, read from a copy
+  // padded as the parser pads it.
+  char copy[kShortScanBytes];
+  copyShortToPadded(copy, text);
+  const ShortPlainScan plain = scanShortPlainPadded(copy, text.size());
+  const ShortPlainScan expectedPlain = scanShortPlainScalar(text);
+  EXPECT_EQ(plain.question, expectedPlain.question) << shown(text);
+  EXPECT_EQ(plain.slash, expectedPlain.slash) << shown(text);
+  EXPECT_EQ(plain.colon, expectedPlain.colon) << shown(text);
+  EXPECT_EQ(plain.notPlain, expectedPlain.notPlain) << shown(text);
   for (std::size_t start = 0; start <= text.size(); ++start) {
     const AuthorityScan expected = scanAuthorityScalar(text.substr(start));
     const AuthorityScan found =

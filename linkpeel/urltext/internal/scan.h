@@ -707,6 +707,80 @@ inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
 #endif
 }
 
+// What the parser's shortcut for the commonest shape needs of a short text:
+// where its "?", "/" and ":" are, and where the bytes are that it leaves to
+// the steps, the ones that are not plain: plain are the letters, digits
+// and "-._~$&+,;=/:?" (bit k for byte k, as in ShortTextBits).
+struct ShortPlainScan {
+  std::uint64_t question = 0, slash = 0, colon = 0;
+  std::uint64_t notPlain = 0;
+};
+
+constexpr bool isPlainByte(unsigned char byte) {
+  return base::isASCIILetter(static_cast<char>(byte)) ||
+         base::isASCIIDigit(static_cast<char>(byte)) ||
+         std::string_view("-._~$&+,;=/:?").find(static_cast<char>(byte)) !=
+             std::string_view::npos;
+}
+
+// The portable scan, which the fast one must match on every text.
+inline ShortPlainScan scanShortPlainScalar(std::string_view text) {
+  ShortPlainScan scan;
+  for (std::size_t i = 0; i < text.size() && i < 64; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (byte == '?') scan.question |= bit;
+    if (byte == '/') scan.slash |= bit;
+    if (byte == ':') scan.colon |= bit;
+    if (!isPlainByte(byte)) scan.notPlain |= bit;
+  }
+  return scan;
+}
+
+#if defined(__SSE2__)
+namespace simd {
+// The plain bytes of a block (see ShortPlainScan).
+inline __m128i plainBytes(__m128i b) {
+  // Bytes two apart that differ only in bit 1 are tested as one.
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i orTwo = _mm_or_si128(b, two);
+  __m128i plain = inSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z');
+  plain = _mm_or_si128(plain, inSpan(b, '+', ';'));  // "+,-./", digits, ":;"
+  plain = _mm_or_si128(plain, equals(orTwo, '?'));   // "=" and "?"
+  plain = _mm_or_si128(plain, equals(orTwo, '&'));   // "$" and "&"
+  return _mm_or_si128(plain, _mm_or_si128(equals(b, '_'), equals(b, '~')));
+}
+}  // namespace simd
+#endif
+
+// The same a block at a time, for a text of n bytes (kShortTextMin to
+// kShortTextMax) at p followed by zero bytes up to p + kShortScanBytes.
+inline ShortPlainScan scanShortPlainPadded(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  ShortPlainScan scan;
+  std::uint64_t plain = 0;
+  const auto gather = [](std::uint64_t& word, __m128i bits, unsigned k) {
+    word |= std::uint64_t{simd::mask(bits)} << (16 * k);
+  };
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i b = simd::load(p + 16 * k);
+    gather(scan.question, simd::equals(b, '?'), k);
+    gather(scan.slash, simd::equals(b, '/'), k);
+    gather(scan.colon, simd::equals(b, ':'), k);
+    gather(plain, simd::plainBytes(b), k);
+  }
+  scan.notPlain = ~plain & bitRange(0, n);
+  return scan;
+#else
+  return scanShortPlainScalar({p, n});
+#endif
+}
+
 // Sixteen bytes at a time; a text of sixteen bytes or more ends with one
 // block that overlaps the one before, so that no byte is read outside it.
 inline MainPartScan scanMainPart(std::string_view text) {
