@@ -293,13 +293,14 @@ Status<URLInnerError> parseMainPart(string_view text,
 }
 
 // The commonest shape of a short text: "scheme://host[:port]/path[?query]"
-// of plain bytes only (see ShortPlainScan), so with nothing to decode, no
+// of plain bytes only (see PlainScan), so with nothing to decode, no
 // user information, brackets or fragment, and nothing in the host or the
 // path the steps above would refuse or rewrite. When text (the copy, which
 // scan describes) has that shape, fills the record as those steps would
 // and returns true; otherwise returns false having changed nothing, and
 // they decide.
-bool parseCommonShape(string_view text, const internal::ShortPlainScan& scan,
+template <class Bits>
+bool parseCommonShape(string_view text, const internal::PlainScan<Bits>& scan,
                       URLRecordBuilder& out) {
   if (scan.notPlain != 0) return false;
   const std::size_t scheme = internal::leadingSchemeBytesPadded(text);
@@ -309,21 +310,19 @@ bool parseCommonShape(string_view text, const internal::ShortPlainScan& scan,
   }
   // The query ends what the authority and the path are taken from.
   const std::size_t end =
-      scan.question == 0
-          ? text.size()
-          : static_cast<std::size_t>(__builtin_ctzll(scan.question));
+      scan.question == 0 ? text.size() : internal::lowestBit(scan.question);
   const std::size_t hostStart = scheme + 3;
   if (hostStart > end || text[scheme + 1] != '/' || text[scheme + 2] != '/') {
     return false;
   }
   // The authority ends at the first "/" after it.
-  const std::uint64_t slash = scan.slash & internal::bitRange(hostStart, end);
-  const std::size_t pathStart =
-      slash == 0 ? end : static_cast<std::size_t>(__builtin_ctzll(slash));
+  const Bits slash =
+      scan.slash & internal::textBitRange(Bits{}, hostStart, end);
+  const std::size_t pathStart = slash == 0 ? end : internal::lowestBit(slash);
   const string_view host(text.data() + hostStart, pathStart - hostStart);
-  if (const std::uint64_t colon =
-          scan.colon & internal::bitRange(hostStart, pathStart)) {
-    const std::size_t port = internal::highestBit64(colon);
+  if (const Bits colon =
+          scan.colon & internal::textBitRange(Bits{}, hostStart, pathStart)) {
+    const std::size_t port = internal::highestBit(colon);
     for (std::size_t i = port + 1; i < pathStart; ++i) {
       if (!base::isASCIIDigit(text[i])) return false;
     }
@@ -377,7 +376,22 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   constexpr std::size_t kPadding = URLRecordBuilder::kPadding;
   internal::MainPartScan scan;
   std::size_t capacity = 2 * (n + kPadding);
-  if (!isShort) {
+  // A longer text that may have the common shape is looked at in a padded
+  // copy of its own first; when all its bytes are plain, nothing in it is
+  // decoded.
+  const bool plainScanned = commonShape && !isShort &&
+                            n > internal::kShortTextMax &&
+                            n <= internal::kPlainTextMax;
+  internal::PlainScan<internal::TextBits> plain;
+  if (plainScanned) {
+    char padded[internal::kPlainTextMax + 16];
+    internal::copyToZeroedBlocks<internal::kPlainTextMax / 16>(padded, text);
+    plain = internal::scanPlainPadded<internal::kPlainTextMax / 16>(padded, n);
+  }
+  const bool allPlain = plainScanned && plain.notPlain == 0;
+  if (allPlain) {
+    capacity = n + kPadding;
+  } else if (!isShort) {
     scan = internal::scanMainPart(text);
     if (escapeFree(scan)) capacity = n + kPadding;
   }
@@ -387,12 +401,19 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
     source = out.keepWholeShort(text);
     if (commonShape &&
         parseCommonShape(
-            source, internal::scanShortPlainPadded(source.data(), n), out)) {
+            source,
+            internal::scanPlainPadded<internal::kShortTextMax / 16>(
+                source.data(), n),
+            out)) {
       return result;
     }
     scan = internal::scanShortMainPartPadded(source.data(), n);
   } else {
     source = out.keepWhole(text);
+    if (allPlain) {
+      if (parseCommonShape(source, plain, out)) return result;
+      scan = internal::scanMainPart(text);
+    }
   }
   const std::size_t hash = scan.hash;
   const bool noEscapes = escapeFree(scan);

@@ -266,57 +266,51 @@ TEST(ParseURLText, RecordSurvivesCopyAndMove) {
 // piece away from it. Each text is put together from pieces, most of them
 // plain, some of them what the shortcut must leave to the steps.
 TEST(ParseURLText, ShortcutForTheCommonShapeAgreesWithTheSteps) {
-  const std::vector<std::string_view> schemes = {
-      "https:", "HTTP:", "ftp:", "a+b-c.d:",
-      "1a:",    "s:",    "",     "averyveryverylongscheme:"};
-  const std::vector<std::string_view> slashes = {"//", "//", "/", ""};
-  const std::vector<std::string_view> users = {"", "", "", "u@", "u:p@"};
-  const std::vector<std::string_view> hosts = {
-      "www.example.com", "h",    "",   "H.Example.COM", "[::1]",
-      "h\xc3\xa9",       "a b",  "h^", "h{x}",          "h%41",
-      "h!$&'()*+,;=",    "h-._~"};
-  const std::vector<std::string_view> ports = {"",  "",    ":8080",
-                                               ":", ":8a", "::1"};
-  const std::vector<std::string_view> paths = {"/a/b.html",
-                                               "/",
-                                               "",
-                                               "/a b",
-                                               "/a%2Fb",
-                                               "/\xff",
-                                               "/a'b",
-                                               "/<x>",
-                                               "/a[1]",
-                                               "/~user/x_y-z.q",
-                                               "/a:b@c;d=e&f+g,h$"};
-  const std::vector<std::string_view> queries = {
-      "", "", "?", "?q=1&r=2", "?a b", "?%zz", "?a#b"};
-  const std::vector<std::string_view> fragments = {"",     "",      "#",
-                                                   "#top", "#a%41", "#\x01"};
-  std::mt19937 random(20261221);
-  const auto pick = [&random](const std::vector<std::string_view>& from) {
-    return from[std::uniform_int_distribution<std::size_t>(
-        0, from.size() - 1)(random)];
+  // Each piece's plain choices (letters, digits, "-._~$&+,;=/:?") first,
+  // then how many of them there are.
+  struct Pieces {
+    std::vector<std::string_view> choices;
+    std::size_t plain;
   };
-  int shortTexts = 0;
-  for (int i = 0; i < 20000; ++i) {
-    std::string text = std::string(pick(schemes)) + std::string(pick(slashes)) +
-                       std::string(pick(users)) + std::string(pick(hosts)) +
-                       std::string(pick(ports)) + std::string(pick(paths)) +
-                       std::string(pick(queries)) +
-                       std::string(pick(fragments));
-    // The escapes above stand for single bytes.
-    for (std::size_t at = text.find("\\x"); at != std::string::npos;
-         at = text.find("\\x", at + 1)) {
-      text.replace(
-          at, 4, 1,
-          static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
+  const std::vector<Pieces> pieces = {
+      {{"https:", "HTTP:", "ftp:", "a+b-c.d:", "1a:", "s:", "",
+        "averyveryverylongscheme:"},
+       8},
+      {{"//", "//", "/", ""}, 4},
+      {{"", "", "", "u@", "u:p@"}, 3},
+      {{"www.example.com", "h", "", "H.Example.COM", "h-._~",
+        "h$&+,;=", "[::1]", "h\xc3\xa9", "a b", "h^", "h{x}", "h%41", "h!'()*"},
+       6},
+      {{"", "", ":8080", ":", ":8a", "::1", ":80:"}, 7},
+      {{"/a/b.html", "/", "", "/~user/x_y-z.q", "/a:b;d=e&f+g,h$", "//x",
+        "/a b", "/a%2Fb", "/\xff", "/a'b", "/<x>", "/a[1]", "/a@b"},
+       6},
+      {{"", "", "?", "?q=1&r=2", "??", "?a b", "?%zz", "?a#b"}, 5},
+      {{"", "", "#", "#top", "#a%41", "#\x01"}, 2},
+  };
+  std::mt19937 random(20261221);
+  int shortTexts = 0, longerTexts = 0;
+  for (int i = 0; i < 40000; ++i) {
+    // Every other text of plain pieces only, most of which the shortcut
+    // takes; the others mostly one piece away.
+    const bool plainOnly = i % 2 == 0;
+    std::string text, rest;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const Pieces& piece = pieces[k];
+      const std::size_t from = plainOnly ? piece.plain : piece.choices.size();
+      (k < 6 ? text : rest) += piece.choices[random() % from];
     }
-    // Filled up to lengths about the short scan's limits, some with a
-    // control byte.
-    const std::size_t size = 10 + random() % 62;
-    if (text.size() < size) text.append(size - text.size(), 'x');
+    // The path (or what stands before the query) filled up to lengths
+    // about the limits of the shortcut's scans (16, 64 and 128 bytes), some
+    // texts with a control byte.
+    const std::size_t size = random() % 4 == 0 ? 0 : 10 + random() % 130;
+    if (text.size() + rest.size() < size) {
+      text.append(size - text.size() - rest.size(), 'x');
+    }
+    text += rest;
     if (random() % 50 == 0) text[random() % text.size()] = '\x7f';
     shortTexts += text.size() >= 16 && text.size() <= 64;
+    longerTexts += text.size() > 64 && text.size() <= 128;
 
     const auto fast = internal::parseURLText(text, true);
     const auto steps = internal::parseURLText(text, false);
@@ -335,6 +329,7 @@ TEST(ParseURLText, ShortcutForTheCommonShapeAgreesWithTheSteps) {
     EXPECT_EQ(serializeURL(*fast), serializeURL(*steps)) << text;
   }
   EXPECT_GT(shortTexts, 10000);
+  EXPECT_GT(longerTexts, 10000);
 }
 
 }  // namespace

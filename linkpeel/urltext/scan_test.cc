@@ -236,16 +236,6 @@ void expectShortTextBitsAgree(std::string_view text) {
   EXPECT_EQ(bits.valid, text.size() >= 16 && text.size() <= 64) << shown(text);
 #endif
   if (!bits.valid) return;
-  // What the parser's shortcut takes of the same text, read from a copy
-  // padded as the parser pads it.
-  char copy[kShortScanBytes];
-  copyShortToPadded(copy, text);
-  const ShortPlainScan plain = scanShortPlainPadded(copy, text.size());
-  const ShortPlainScan expectedPlain = scanShortPlainScalar(text);
-  EXPECT_EQ(plain.question, expectedPlain.question) << shown(text);
-  EXPECT_EQ(plain.slash, expectedPlain.slash) << shown(text);
-  EXPECT_EQ(plain.colon, expectedPlain.colon) << shown(text);
-  EXPECT_EQ(plain.notPlain, expectedPlain.notPlain) << shown(text);
   for (std::size_t start = 0; start <= text.size(); ++start) {
     const AuthorityScan expected = scanAuthorityScalar(text.substr(start));
     const AuthorityScan found =
@@ -270,6 +260,32 @@ void expectShortTextBitsAgree(std::string_view text) {
           << shown(text) << " [" << start << ", " << end << ")";
     }
   }
+}
+
+// What the parser's shortcut takes of a text, read from a copy padded as
+// the parser pads it, against the portable scan.
+void expectPlainScansAgree(std::string_view text) {
+  if (text.size() < 16 || text.size() > kPlainTextMax) return;
+  char copy[kPlainTextMax + 16];
+  PlainScan<TextBits> plain;
+  if (text.size() <= 64) {
+    copyToZeroedBlocks<4>(copy, text);
+    const PlainScan<std::uint64_t> shortScan =
+        scanPlainPadded<4>(copy, text.size());
+    plain = {shortScan.question, shortScan.slash, shortScan.colon,
+             shortScan.notPlain};
+    const PlainScan<std::uint64_t> expectedShort =
+        scanPlainScalar<std::uint64_t>(text);
+    EXPECT_EQ(shortScan.notPlain, expectedShort.notPlain) << shown(text);
+  } else {
+    copyToZeroedBlocks<8>(copy, text);
+    plain = scanPlainPadded<8>(copy, text.size());
+  }
+  const PlainScan<TextBits> expected = scanPlainScalar(text);
+  EXPECT_TRUE(plain.question == expected.question) << shown(text);
+  EXPECT_TRUE(plain.slash == expected.slash) << shown(text);
+  EXPECT_TRUE(plain.colon == expected.colon) << shown(text);
+  EXPECT_TRUE(plain.notPlain == expected.notPlain) << shown(text);
 }
 
 // withBits: also the short-text bits for parts at every offset (costly, so
@@ -315,6 +331,7 @@ void expectScansAgree(const std::vector<char>& bytes, bool withBits = true) {
     EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
   }
   expectPaddedScansAgree(text);
+  expectPlainScansAgree(text);
   if (withBits) expectShortTextBitsAgree(text);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "linkpeel/base/ascii.h"
 #include "linkpeel/urltext/internal/byte_class.h"
@@ -594,24 +595,31 @@ constexpr std::size_t kShortTextMin = 16;
 constexpr std::size_t kShortTextMax = 64;
 constexpr std::size_t kShortScanBytes = kShortTextMax + 16;
 
-// Copies a text of kShortTextMin to kShortTextMax bytes to out, followed by
-// zero bytes up to kShortScanBytes, reading nothing outside text.
-inline void copyShortToPadded(char* out, std::string_view text) {
+// Copies a text of 16 to 16 * kBlocks bytes to out, followed by zero bytes
+// up to 16 * (kBlocks + 1), reading nothing outside text.
+template <std::size_t kBlocks>
+inline void copyToZeroedBlocks(char* out, std::string_view text) {
 #if defined(__SSE2__)
   const std::size_t n = text.size();
-  for (std::size_t at = 0; at < kShortScanBytes; at += 16) {
+  for (std::size_t at = 0; at < 16 * (kBlocks + 1); at += 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_setzero_si128());
   }
-  // Four blocks, the later ones moved back to end at the text's end.
-  for (std::size_t k = 0; k < 4; ++k) {
+  // Whole blocks, the later ones moved back to end at the text's end.
+  for (std::size_t k = 0; k < kBlocks; ++k) {
     const std::size_t at = 16 * k < n - 16 ? 16 * k : n - 16;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
                      simd::load(text.data() + at));
   }
 #else
-  std::memset(out, 0, kShortScanBytes);
+  std::memset(out, 0, 16 * (kBlocks + 1));
   std::memcpy(out, text.data(), text.size());
 #endif
+}
+
+// Copies a text of kShortTextMin to kShortTextMax bytes to out, followed by
+// zero bytes up to kShortScanBytes.
+inline void copyShortToPadded(char* out, std::string_view text) {
+  copyToZeroedBlocks<kShortTextMax / 16>(out, text);
 }
 
 #if defined(__SSE2__)
@@ -707,13 +715,47 @@ inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
 #endif
 }
 
-// What the parser's shortcut for the commonest shape needs of a short text:
-// where its "?", "/" and ":" are, and where the bytes are that it leaves to
-// the steps, the ones that are not plain: plain are the letters, digits
-// and "-._~$&+,;=/:?" (bit k for byte k, as in ShortTextBits).
-struct ShortPlainScan {
-  std::uint64_t question = 0, slash = 0, colon = 0;
-  std::uint64_t notPlain = 0;
+// Bit k for byte k of a text of up to 128 bytes.
+__extension__ typedef unsigned __int128 TextBits;
+
+// Bits start to end - 1, for start <= end <= 64 or 128 as the word holds.
+constexpr std::uint64_t textBitRange(std::uint64_t, std::size_t start,
+                                     std::size_t end) {
+  return bitRange(start, end);
+}
+constexpr TextBits textBitRange(TextBits, std::size_t start, std::size_t end) {
+  const auto below = [](std::size_t k) {
+    return k >= 128 ? ~TextBits{0} : (TextBits{1} << k) - 1;
+  };
+  return below(end) & ~below(start);
+}
+// The lowest and the highest bit set, of bits that are not all zero.
+inline std::size_t lowestBit(std::uint64_t bits) {
+  return static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+inline std::size_t highestBit(std::uint64_t bits) { return highestBit64(bits); }
+inline std::size_t lowestBit(TextBits bits) {
+  const auto low = static_cast<std::uint64_t>(bits);
+  return low != 0 ? static_cast<std::size_t>(__builtin_ctzll(low))
+                  : 64 + static_cast<std::size_t>(__builtin_ctzll(
+                             static_cast<std::uint64_t>(bits >> 64)));
+}
+inline std::size_t highestBit(TextBits bits) {
+  const auto high = static_cast<std::uint64_t>(bits >> 64);
+  return high != 0 ? 64 + highestBit64(high)
+                   : highestBit64(static_cast<std::uint64_t>(bits));
+}
+
+// What the parser's shortcut for the commonest shape needs of a text of up
+// to kPlainTextMax bytes: where its "?", "/" and ":" are, and where the
+// bytes are that it leaves to the steps, the ones that are not plain:
+// plain are the letters, digits and "-._~$&+,;=/:?".
+// Bits is std::uint64_t for texts of up to 64 bytes, TextBits for longer.
+constexpr std::size_t kPlainTextMax = 128;
+template <class Bits>
+struct PlainScan {
+  Bits question = 0, slash = 0, colon = 0;
+  Bits notPlain = 0;
 };
 
 constexpr bool isPlainByte(unsigned char byte) {
@@ -724,11 +766,12 @@ constexpr bool isPlainByte(unsigned char byte) {
 }
 
 // The portable scan, which the fast one must match on every text.
-inline ShortPlainScan scanShortPlainScalar(std::string_view text) {
-  ShortPlainScan scan;
-  for (std::size_t i = 0; i < text.size() && i < 64; ++i) {
+template <class Bits = TextBits>
+inline PlainScan<Bits> scanPlainScalar(std::string_view text) {
+  PlainScan<Bits> scan;
+  for (std::size_t i = 0; i < text.size() && i < 8 * sizeof(Bits); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const std::uint64_t bit = std::uint64_t{1} << i;
+    const Bits bit = Bits{1} << i;
     if (byte == '?') scan.question |= bit;
     if (byte == '/') scan.slash |= bit;
     if (byte == ':') scan.colon |= bit;
@@ -739,7 +782,7 @@ inline ShortPlainScan scanShortPlainScalar(std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-// The plain bytes of a block (see ShortPlainScan).
+// The plain bytes of a block (see PlainScan).
 inline __m128i plainBytes(__m128i b) {
   // Bytes two apart that differ only in bit 1 are tested as one.
   const __m128i two = _mm_set1_epi8(2);
@@ -753,31 +796,34 @@ inline __m128i plainBytes(__m128i b) {
 }  // namespace simd
 #endif
 
-// The same a block at a time, for a text of n bytes (kShortTextMin to
-// kShortTextMax) at p followed by zero bytes up to p + kShortScanBytes.
-inline ShortPlainScan scanShortPlainPadded(const char* p, std::size_t n) {
+// The same a block at a time, for a text of n bytes (16 to 16 * kBlocks,
+// kBlocks 4 or 8) at p followed by zero bytes up to p + 16 * (kBlocks + 1)
+// (see copyToZeroedBlocks).
+template <unsigned kBlocks, class Bits = std::conditional_t<
+                                kBlocks <= 4, std::uint64_t, TextBits>>
+inline PlainScan<Bits> scanPlainPadded(const char* p, std::size_t n) {
 #if defined(__SSE2__)
-  ShortPlainScan scan;
-  std::uint64_t plain = 0;
-  const auto gather = [](std::uint64_t& word, __m128i bits, unsigned k) {
-    word |= std::uint64_t{simd::mask(bits)} << (16 * k);
+  PlainScan<Bits> scan;
+  Bits plain = 0;
+  const auto gather = [](Bits& word, __m128i bits, unsigned k) {
+    word |= Bits{simd::mask(bits)} << (16 * k);
   };
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
 #endif
-  for (unsigned k = 0; k < 4; ++k) {
+  for (unsigned k = 0; k < kBlocks; ++k) {
     const __m128i b = simd::load(p + 16 * k);
     gather(scan.question, simd::equals(b, '?'), k);
     gather(scan.slash, simd::equals(b, '/'), k);
     gather(scan.colon, simd::equals(b, ':'), k);
     gather(plain, simd::plainBytes(b), k);
   }
-  scan.notPlain = ~plain & bitRange(0, n);
+  scan.notPlain = ~plain & textBitRange(Bits{}, 0, n);
   return scan;
 #else
-  return scanShortPlainScalar({p, n});
+  return scanPlainScalar<Bits>({p, n});
 #endif
 }
 
