@@ -666,11 +666,6 @@ inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
   const auto gather = [](std::uint64_t& word, __m128i bits, unsigned k) {
     word |= std::uint64_t{simd::mask(bits)} << (16 * k);
   };
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 4
-#endif
   for (unsigned k = 0; k < 4; ++k) {
     const __m128i b = simd::load(p + 16 * k);
     gather(hash, simd::equals(b, '#'), k);
@@ -808,6 +803,7 @@ inline PlainScan<Bits> scanPlainPadded(const char* p, std::size_t n) {
   const auto gather = [](Bits& word, __m128i bits, unsigned k) {
     word |= Bits{simd::mask(bits)} << (16 * k);
   };
+  // Unrolled, so that each mask moves by a fixed amount.
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
