@@ -292,13 +292,13 @@ Status<URLInnerError> parseMainPart(string_view text,
   return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
 }
 
-// The commonest shape of a short text: "scheme://host[:port]/path[?query]"
-// of plain bytes only (see PlainScan), so with nothing to decode, no
-// user information, brackets or fragment, and nothing in the host or the
-// path the steps above would refuse or rewrite. When text (the copy, which
-// scan describes) has that shape, fills the record as those steps would
-// and returns true; otherwise returns false having changed nothing, and
-// they decide.
+// The commonest shape of a text of 16 to 128 bytes:
+// "scheme://host[:port]/path[?query]" of plain bytes only (see PlainScan),
+// so with nothing to decode, no user information, brackets or fragment,
+// and nothing in the host or the path the steps above would refuse or
+// rewrite. When text (the copy, which scan describes) has that shape, fills
+// the record as those steps would and returns true; otherwise returns false
+// having changed nothing, and they decide.
 template <class Bits>
 bool parseCommonShape(string_view text, const internal::PlainScan<Bits>& scan,
                       URLRecordBuilder& out) {
@@ -355,7 +355,6 @@ namespace internal {
 // whole blocks, and read from there: its parts are spans of the copy
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
-
 Result<URLRecord, URLParseError> parseURLText(string_view text,
                                               bool commonShape) {
   Result<URLRecord, URLParseError> result{URLRecord()};
@@ -379,8 +378,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   // A longer text that may have the common shape is looked at in a padded
   // copy of its own first; when all its bytes are plain, nothing in it is
   // decoded.
-  const bool plainScanned = commonShape && !isShort &&
-                            n > internal::kShortTextMax &&
+  const bool plainScanned = commonShape && n > internal::kShortTextMax &&
                             n <= internal::kPlainTextMax;
   internal::PlainScan<internal::TextBits> plain;
   if (plainScanned) {
