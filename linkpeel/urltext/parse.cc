@@ -292,7 +292,61 @@ Status<URLInnerError> parseMainPart(string_view text,
   return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
 }
 
+// The commonest shape of a text of 16 to 128 bytes:
+// "scheme://host[:port]/path[?query]" of plain bytes only (see PlainScan),
+// so with nothing to decode, no user information, brackets or fragment,
+// and nothing in the host or the path the steps above would refuse or
+// rewrite. When text (the copy, which scan describes) has that shape, fills
+// the record as those steps would and returns true; otherwise returns false
+// having changed nothing, and they decide.
+template <class Bits>
+bool parseCommonShape(string_view text, const internal::PlainScan<Bits>& scan,
+                      URLRecordBuilder& out) {
+  if (scan.notPlain != 0) return false;
+  const std::size_t scheme = internal::leadingSchemeBytesPadded(text);
+  if (scheme == 0 || scheme == 16 || !base::isASCIILetter(text[0]) ||
+      text[scheme] != ':') {
+    return false;
+  }
+  // The query ends what the authority and the path are taken from.
+  const std::size_t end =
+      scan.question == 0 ? text.size() : internal::lowestBit(scan.question);
+  const std::size_t hostStart = scheme + 3;
+  if (hostStart > end || text[scheme + 1] != '/' || text[scheme + 2] != '/') {
+    return false;
+  }
+  // The authority ends at the first "/" after it.
+  const Bits slash =
+      scan.slash & internal::textBitRange(Bits{}, hostStart, end);
+  const std::size_t pathStart = slash == 0 ? end : internal::lowestBit(slash);
+  const string_view host(text.data() + hostStart, pathStart - hostStart);
+  if (const Bits colon =
+          scan.colon & internal::textBitRange(Bits{}, hostStart, pathStart)) {
+    const std::size_t port = internal::highestBit(colon);
+    for (std::size_t i = port + 1; i < pathStart; ++i) {
+      if (!base::isASCIIDigit(text[i])) return false;
+    }
+  }
+  out.schemeAtStart(scheme);
+  if (end < text.size()) {
+    if (end + 1 == text.size()) {
+      out.forceQuery(true);
+    } else {
+      out.rawQuery({text.data() + end + 1, text.size() - end - 1});
+    }
+  }
+  out.host({host});
+  out.path({{text.data() + pathStart, end - pathStart}});
+  out.pathWriting(internal::PathWriting::kPath);
+  // An authority with nothing in it, and nothing after it, is not written
+  // back.
+  if (!host.empty() || pathStart < end) out.wholeIsSerialized();
+  return true;
+}
+
 }  // namespace
+
+namespace internal {
 
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
@@ -301,22 +355,66 @@ Status<URLInnerError> parseMainPart(string_view text,
 // whole blocks, and read from there: its parts are spans of the copy
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
-Result<URLRecord, URLParseError> parseURLText(string_view text) {
+Result<URLRecord, URLParseError> parseURLText(string_view text,
+                                              bool commonShape) {
   Result<URLRecord, URLParseError> result{URLRecord()};
-  const internal::MainPartScan scan = internal::scanMainPart(text);
-  const std::size_t hash = scan.hash;
-  const bool noEscapes =
-      !scan.controlByte && !scan.percent &&
-      (hash == npos ||
-       std::memchr(text.data() + hash, '%', text.size() - hash) == nullptr);
+  const std::size_t n = text.size();
+  // Short texts are scanned in the copy, which then also holds the zero
+  // bytes the scan reads past them.
+  const bool isShort =
+      n >= internal::kShortTextMin && n <= internal::kShortTextMax;
+  const auto escapeFree = [text](const internal::MainPartScan& scan) {
+    return !scan.controlByte && !scan.percent &&
+           (scan.hash == npos ||
+            std::memchr(text.data() + scan.hash, '%',
+                        text.size() - scan.hash) == nullptr);
+  };
   // Decoded parts are never longer than the text, and the last is written
   // with room for a block past it; without escapes, every part is a span
-  // of the copy.
+  // of the copy. A short text's record stays inline either way.
   constexpr std::size_t kPadding = URLRecordBuilder::kPadding;
-  URLRecordBuilder out(result.value(), noEscapes
-                                           ? text.size() + kPadding
-                                           : 2 * (text.size() + kPadding));
-  const string_view source = out.keepWhole(text);
+  internal::MainPartScan scan;
+  std::size_t capacity = 2 * (n + kPadding);
+  // A longer text that may have the common shape is looked at in a padded
+  // copy of its own first; when all its bytes are plain, nothing in it is
+  // decoded.
+  const bool plainScanned = commonShape && n > internal::kShortTextMax &&
+                            n <= internal::kPlainTextMax;
+  internal::PlainScan<internal::TextBits> plain;
+  if (plainScanned) {
+    char padded[internal::kPlainTextMax + 16];
+    internal::copyToZeroedBlocks<internal::kPlainTextMax / 16>(padded, text);
+    plain = internal::scanPlainPadded<internal::kPlainTextMax / 16>(padded, n);
+  }
+  const bool allPlain = plainScanned && plain.notPlain == 0;
+  if (allPlain) {
+    capacity = n + kPadding;
+  } else if (!isShort) {
+    scan = internal::scanMainPart(text);
+    if (escapeFree(scan)) capacity = n + kPadding;
+  }
+  URLRecordBuilder out(result.value(), capacity);
+  string_view source;
+  if (isShort) {
+    source = out.keepWholeShort(text);
+    if (commonShape &&
+        parseCommonShape(
+            source,
+            internal::scanPlainPadded<internal::kShortTextMax / 16>(
+                source.data(), n),
+            out)) {
+      return result;
+    }
+    scan = internal::scanShortMainPartPadded(source.data(), n);
+  } else {
+    source = out.keepWhole(text);
+    if (allPlain) {
+      if (parseCommonShape(source, plain, out)) return result;
+      scan = internal::scanMainPart(text);
+    }
+  }
+  const std::size_t hash = scan.hash;
+  const bool noEscapes = escapeFree(scan);
   bool normal = false;
   if (auto status =
           parseMainPart(source.substr(0, hash), scan, noEscapes, out, normal);
@@ -342,6 +440,12 @@ Result<URLRecord, URLParseError> parseURLText(string_view text) {
   }
   if (normal) out.wholeIsSerialized();
   return result;
+}
+
+}  // namespace internal
+
+Result<URLRecord, URLParseError> parseURLText(string_view text) {
+  return internal::parseURLText(text, true);
 }
 
 }  // namespace linkpeel::urltext

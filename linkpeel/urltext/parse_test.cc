@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -256,6 +259,77 @@ TEST(ParseURLText, RecordSurvivesCopyAndMove) {
     EXPECT_EQ(r->rawPath(), "/a%2Fb");
     EXPECT_EQ(r->fragment(), "f");
   }
+}
+
+// Short texts of the common shape take a shortcut through the parser; it
+// must give what the steps give, for texts of that shape and for texts one
+// piece away from it. Each text is put together from pieces, most of them
+// plain, some of them what the shortcut must leave to the steps.
+TEST(ParseURLText, ShortcutForTheCommonShapeAgreesWithTheSteps) {
+  // Each piece's plain choices (letters, digits, "-._~$&+,;=/:?") first,
+  // then how many of them there are.
+  struct Pieces {
+    std::vector<std::string_view> choices;
+    std::size_t plain;
+  };
+  const std::vector<Pieces> pieces = {
+      {{"https:", "HTTP:", "ftp:", "a+b-c.d:", "1a:", "s:", "",
+        "averyveryverylongscheme:"},
+       8},
+      {{"//", "//", "/", ""}, 4},
+      {{"", "", "", "u@", "u:p@"}, 3},
+      {{"www.example.com", "h", "", "H.Example.COM", "h-._~",
+        "h$&+,;=", "[::1]", "h\xc3\xa9", "a b", "h^", "h{x}", "h%41", "h!'()*"},
+       6},
+      {{"", "", ":8080", ":", ":8a", "::1", ":80:"}, 7},
+      {{"/a/b.html", "/", "", "/~user/x_y-z.q", "/a:b;d=e&f+g,h$", "//x",
+        "/a b", "/a%2Fb", "/\xff", "/a'b", "/<x>", "/a[1]", "/a@b"},
+       6},
+      {{"", "", "?", "?q=1&r=2", "??", "?a b", "?%zz", "?a#b"}, 5},
+      {{"", "", "#", "#top", "#a%41", "#\x01"}, 2},
+  };
+  std::mt19937 random(20261221);
+  int shortTexts = 0, longerTexts = 0;
+  for (int i = 0; i < 40000; ++i) {
+    // Every other text of plain pieces only, most of which the shortcut
+    // takes; the others mostly one piece away.
+    const bool plainOnly = i % 2 == 0;
+    std::string text, rest;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const Pieces& piece = pieces[k];
+      const std::size_t from = plainOnly ? piece.plain : piece.choices.size();
+      (k < 6 ? text : rest) += piece.choices[random() % from];
+    }
+    // The path (or what stands before the query) filled up to lengths
+    // about the limits of the shortcut's scans (16, 64 and 128 bytes), some
+    // texts with a control byte.
+    const std::size_t size = random() % 4 == 0 ? 0 : 10 + random() % 130;
+    if (text.size() + rest.size() < size) {
+      text.append(size - text.size() - rest.size(), 'x');
+    }
+    text += rest;
+    if (random() % 50 == 0) text[random() % text.size()] = '\x7f';
+    shortTexts += text.size() >= 16 && text.size() <= 64;
+    longerTexts += text.size() > 64 && text.size() <= 128;
+
+    const auto fast = internal::parseURLText(text, true);
+    const auto steps = internal::parseURLText(text, false);
+    ASSERT_EQ(fast.ok(), steps.ok()) << text;
+    if (!fast.ok()) {
+      EXPECT_EQ(fast.error().text(), steps.error().text()) << text;
+      continue;
+    }
+    EXPECT_EQ(describe(*fast), describe(*steps)) << text;
+    EXPECT_EQ(internal::RecordAccess::pathWriting(*fast),
+              internal::RecordAccess::pathWriting(*steps))
+        << text;
+    EXPECT_EQ(internal::RecordAccess::serialized(*fast),
+              internal::RecordAccess::serialized(*steps))
+        << text;
+    EXPECT_EQ(serializeURL(*fast), serializeURL(*steps)) << text;
+  }
+  EXPECT_GT(shortTexts, 10000);
+  EXPECT_GT(longerTexts, 10000);
 }
 
 }  // namespace

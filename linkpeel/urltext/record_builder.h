@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext::internal {
@@ -46,6 +47,12 @@ class URLRecordBuilder {
   URLRecordBuilder& operator=(const URLRecordBuilder&) = delete;
 
   void scheme(std::string_view written);  // stored in lower case
+  // The same for the first size bytes (at most sixteen) of the copy
+  // keepWhole made.
+  void schemeAtStart(std::size_t size) {
+    lowerCaseInPadded(whole_, size);
+    record_.fields_.scheme = {0, size};
+  }
   void opaque(std::string_view text) { record_.fields_.opaque = copy(text); }
   void user(CodedPart userName, CodedPart password, bool passwordSet);
   void host(CodedPart host) { record_.fields_.host = decode(host); }
@@ -70,6 +77,10 @@ class URLRecordBuilder {
   // without escapes become spans of it rather than copies. Call first.
   static constexpr std::size_t kPadding = 16;
   std::string_view keepWhole(std::string_view text);
+  // The same for a text of internal::kShortTextMin to kShortTextMax bytes,
+  // followed by zero bytes up to internal::kShortScanBytes for the short
+  // scan; the record must have room for that many.
+  std::string_view keepWholeShort(std::string_view text);
   // The copy is, as it stands, what serializeURL writes.
   void wholeIsSerialized() { record_.fields_.textIsSerialized = true; }
 
@@ -93,6 +104,12 @@ class URLRecordBuilder {
   char* whole_ = nullptr;  // the copy keepWhole made, when it did
   std::size_t wholeSize_ = 0;
 };
+
+// parseURLText, with the shortcut for the commonest shape of short text
+// (commonShape) or without it, step by step: both give the same result,
+// which tests check.
+Result<URLRecord, URLParseError> parseURLText(std::string_view text,
+                                              bool commonShape);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

@@ -262,6 +262,32 @@ void expectShortTextBitsAgree(std::string_view text) {
   }
 }
 
+// What the parser's shortcut takes of a text, read from a copy padded as
+// the parser pads it, against the portable scan.
+void expectPlainScansAgree(std::string_view text) {
+  if (text.size() < 16 || text.size() > kPlainTextMax) return;
+  char copy[kPlainTextMax + 16];
+  PlainScan<TextBits> plain;
+  if (text.size() <= 64) {
+    copyToZeroedBlocks<4>(copy, text);
+    const PlainScan<std::uint64_t> shortScan =
+        scanPlainPadded<4>(copy, text.size());
+    plain = {shortScan.question, shortScan.slash, shortScan.colon,
+             shortScan.notPlain};
+    const PlainScan<std::uint64_t> expectedShort =
+        scanPlainScalar<std::uint64_t>(text);
+    EXPECT_EQ(shortScan.notPlain, expectedShort.notPlain) << shown(text);
+  } else {
+    copyToZeroedBlocks<8>(copy, text);
+    plain = scanPlainPadded<8>(copy, text.size());
+  }
+  const PlainScan<TextBits> expected = scanPlainScalar(text);
+  EXPECT_TRUE(plain.question == expected.question) << shown(text);
+  EXPECT_TRUE(plain.slash == expected.slash) << shown(text);
+  EXPECT_TRUE(plain.colon == expected.colon) << shown(text);
+  EXPECT_TRUE(plain.notPlain == expected.notPlain) << shown(text);
+}
+
 // withBits: also the short-text bits for parts at every offset (costly, so
 // left out where pairs of bytes multiply the texts).
 void expectScansAgree(const std::vector<char>& bytes, bool withBits = true) {
@@ -305,6 +331,7 @@ void expectScansAgree(const std::vector<char>& bytes, bool withBits = true) {
     EXPECT_EQ(scalarFinished, naiveFinished) << shown(text);
   }
   expectPaddedScansAgree(text);
+  expectPlainScansAgree(text);
   if (withBits) expectShortTextBitsAgree(text);
 }
 

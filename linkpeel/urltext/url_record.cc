@@ -22,6 +22,14 @@ std::string_view URLRecordBuilder::keepWhole(std::string_view text) {
   return {whole_, wholeSize_};
 }
 
+std::string_view URLRecordBuilder::keepWholeShort(std::string_view text) {
+  whole_ = record_.text_.extend(internal::kShortScanBytes);
+  internal::copyShortToPadded(whole_, text);
+  record_.text_.commit(text.size());
+  wholeSize_ = text.size();
+  return {whole_, wholeSize_};
+}
+
 URLRecord::Span URLRecordBuilder::append(std::string_view text) {
   URLRecord::Span span{record_.text_.size(), text.size()};
   record_.text_.append(text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "linkpeel/base/ascii.h"
 #include "linkpeel/urltext/internal/byte_class.h"
@@ -587,32 +588,110 @@ inline bool hasPathSpecialBits(const ShortTextBits& bits, std::size_t offset,
   return (bits.pathSpecial & bitRange(offset, offset + size)) != 0;
 }
 
+// Short texts (most URLs) are scanned in a copy that is followed by zero
+// bytes up to kShortScanBytes, so that the scan reads four whole blocks
+// from fixed places, whatever the length.
+constexpr std::size_t kShortTextMin = 16;
+constexpr std::size_t kShortTextMax = 64;
+constexpr std::size_t kShortScanBytes = kShortTextMax + 16;
+
+// Copies a text of 16 to 16 * kBlocks bytes to out, followed by zero bytes
+// up to 16 * (kBlocks + 1), reading nothing outside text.
+template <std::size_t kBlocks>
+inline void copyToZeroedBlocks(char* out, std::string_view text) {
 #if defined(__SSE2__)
-// For 16 to 64 bytes (most URLs): always four blocks, the later ones
-// moved back to end at the text's end, their bits gathered into one word,
-// so that no branch depends on the length.
-// It also keeps, for the later steps, where the bytes they look for are.
-inline MainPartScan scanShortMainPart(std::string_view text) {
   const std::size_t n = text.size();
-  std::uint64_t hash = 0, question = 0, control = 0, percent = 0;
-  MainPartScan scan;
-  ShortTextBits& kept = scan.bits;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t at = 16 * k < n - 16 ? 16 * k : n - 16;
-    const simd::MainPartBits bits = simd::mainPartBits(text.data() + at, 0);
-    hash |= std::uint64_t{bits.hash} << at;
-    question |= std::uint64_t{bits.question} << at;
-    control |= std::uint64_t{bits.control} << at;
-    percent |= std::uint64_t{bits.percent} << at;
-    const __m128i b = simd::load(text.data() + at);
-    kept.slash |= std::uint64_t{simd::mask(simd::equals(b, '/'))} << at;
-    kept.at |= std::uint64_t{simd::mask(simd::equals(b, '@'))} << at;
-    kept.colon |= std::uint64_t{simd::mask(simd::equals(b, ':'))} << at;
-    kept.pathSpecial |= std::uint64_t{pathSpecialBits(b)} << at;
-    kept.hostRefused |= std::uint64_t{simd::hostRefusedBits(b)} << at;
-    kept.high |= std::uint64_t{simd::mask(b)} << at;
+  for (std::size_t at = 0; at < 16 * (kBlocks + 1); at += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_setzero_si128());
   }
+  // Whole blocks, the later ones moved back to end at the text's end.
+  for (std::size_t k = 0; k < kBlocks; ++k) {
+    const std::size_t at = 16 * k < n - 16 ? 16 * k : n - 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                     simd::load(text.data() + at));
+  }
+#else
+  std::memset(out, 0, 16 * (kBlocks + 1));
+  std::memcpy(out, text.data(), text.size());
+#endif
+}
+
+// Copies a text of kShortTextMin to kShortTextMax bytes to out, followed by
+// zero bytes up to kShortScanBytes.
+inline void copyShortToPadded(char* out, std::string_view text) {
+  copyToZeroedBlocks<kShortTextMax / 16>(out, text);
+}
+
+#if defined(__SSE2__)
+namespace simd {
+// first <= byte <= last, for any bytes: byte - first, taken as unsigned,
+// is at most last - first; moved by 0x80 that is a signed compare.
+inline __m128i inSpan(__m128i bytes, char first, char last) {
+  const __m128i moved = _mm_add_epi8(
+      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
+  return _mm_cmplt_epi8(
+      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
+}
+// The bytes host mode encodes that no other mask of the short scan holds:
+// the space, "\\", "^", "`", "{", "|" and "}".
+inline __m128i hostOnlyRefused(__m128i b) {
+  __m128i found = _mm_or_si128(equals(b, ' '), inSpan(b, '{', '}'));
+  // "\\" and "^" are 0x5C and 0x5E: with bit 1 set, both are "^".
+  found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '^'));
+  return _mm_or_si128(found, equals(b, '`'));
+}
+// The bytes path mode encodes that host mode leaves as they are: "!", """,
+// "'", "(", ")", "*", "<", ">", "[" and "]".
+inline __m128i pathOnlySpecial(__m128i b) {
+  __m128i found = _mm_or_si128(inSpan(b, '!', '"'), inSpan(b, '\'', '*'));
+  // "<" and ">" are 0x3C and 0x3E: with bit 1 set, both are ">".
+  found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '>'));
+  return _mm_or_si128(found, _mm_or_si128(equals(b, '['), equals(b, ']')));
+}
+}  // namespace simd
+#endif
+
+// The scan of a short text of n bytes (kShortTextMin to kShortTextMax) at
+// p, which must be followed by zero bytes up to p + kShortScanBytes (see
+// copyShortToPadded): four blocks from fixed places, their bits gathered
+// into one word each, so that no branch depends on the length. It also
+// keeps, for the later steps, where the bytes they look for are; what host
+// and path mode encode is put together from the masks the scan needs
+// anyway and the few bytes only one of them encodes.
+inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  MainPartScan scan;
+  std::uint64_t hash = 0, question = 0, control = 0, percent = 0, slash = 0,
+                at = 0, colon = 0, high = 0, hostOnly = 0, pathOnly = 0;
+  const auto gather = [](std::uint64_t& word, __m128i bits, unsigned k) {
+    word |= std::uint64_t{simd::mask(bits)} << (16 * k);
+  };
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i b = simd::load(p + 16 * k);
+    gather(hash, simd::equals(b, '#'), k);
+    gather(question, simd::equals(b, '?'), k);
+    gather(percent, simd::equals(b, '%'), k);
+    gather(slash, simd::equals(b, '/'), k);
+    gather(at, simd::equals(b, '@'), k);
+    gather(colon, simd::equals(b, ':'), k);
+    gather(control,
+           _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1F)), b),
+                        simd::equals(b, 0x7F)),
+           k);
+    gather(high, b, k);
+    gather(hostOnly, simd::hostOnlyRefused(b), k);
+    gather(pathOnly, simd::pathOnlySpecial(b), k);
+  }
+  control &= bitRange(0, n);  // the zero bytes after the text
+  ShortTextBits& kept = scan.bits;
   kept.valid = true;
+  kept.slash = slash;
+  kept.at = at;
+  kept.colon = colon;
+  kept.high = high;
+  const std::uint64_t everywhere = control | high | hash | question | percent;
+  kept.hostRefused = everywhere | hostOnly | slash | at;
+  kept.pathSpecial = everywhere | hostOnly | pathOnly;
   if (hash != 0) {
     const std::uint64_t before = (hash & (0 - hash)) - 1;  // below the "#"
     question &= before;
@@ -626,16 +705,135 @@ inline MainPartScan scanShortMainPart(std::string_view text) {
   scan.controlByte = control != 0;
   scan.percent = percent != 0;
   return scan;
-}
+#else
+  return scanMainPartScalar({p, n});
 #endif
+}
+
+// Bit k for byte k of a text of up to 128 bytes.
+__extension__ typedef unsigned __int128 TextBits;
+
+// Bits start to end - 1, for start <= end <= 64 or 128 as the word holds.
+constexpr std::uint64_t textBitRange(std::uint64_t, std::size_t start,
+                                     std::size_t end) {
+  return bitRange(start, end);
+}
+constexpr TextBits textBitRange(TextBits, std::size_t start, std::size_t end) {
+  const auto below = [](std::size_t k) {
+    return k >= 128 ? ~TextBits{0} : (TextBits{1} << k) - 1;
+  };
+  return below(end) & ~below(start);
+}
+// The lowest and the highest bit set, of bits that are not all zero.
+inline std::size_t lowestBit(std::uint64_t bits) {
+  return static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+inline std::size_t highestBit(std::uint64_t bits) { return highestBit64(bits); }
+inline std::size_t lowestBit(TextBits bits) {
+  const auto low = static_cast<std::uint64_t>(bits);
+  return low != 0 ? static_cast<std::size_t>(__builtin_ctzll(low))
+                  : 64 + static_cast<std::size_t>(__builtin_ctzll(
+                             static_cast<std::uint64_t>(bits >> 64)));
+}
+inline std::size_t highestBit(TextBits bits) {
+  const auto high = static_cast<std::uint64_t>(bits >> 64);
+  return high != 0 ? 64 + highestBit64(high)
+                   : highestBit64(static_cast<std::uint64_t>(bits));
+}
+
+// What the parser's shortcut for the commonest shape needs of a text of up
+// to kPlainTextMax bytes: where its "?", "/" and ":" are, and where the
+// bytes are that it leaves to the steps, the ones that are not plain:
+// plain are the letters, digits and "-._~$&+,;=/:?".
+// Bits is std::uint64_t for texts of up to 64 bytes, TextBits for longer.
+constexpr std::size_t kPlainTextMax = 128;
+template <class Bits>
+struct PlainScan {
+  Bits question = 0, slash = 0, colon = 0;
+  Bits notPlain = 0;
+};
+
+constexpr bool isPlainByte(unsigned char byte) {
+  return base::isASCIILetter(static_cast<char>(byte)) ||
+         base::isASCIIDigit(static_cast<char>(byte)) ||
+         std::string_view("-._~$&+,;=/:?").find(static_cast<char>(byte)) !=
+             std::string_view::npos;
+}
+
+// The portable scan, which the fast one must match on every text.
+template <class Bits = TextBits>
+inline PlainScan<Bits> scanPlainScalar(std::string_view text) {
+  PlainScan<Bits> scan;
+  for (std::size_t i = 0; i < text.size() && i < 8 * sizeof(Bits); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const Bits bit = Bits{1} << i;
+    if (byte == '?') scan.question |= bit;
+    if (byte == '/') scan.slash |= bit;
+    if (byte == ':') scan.colon |= bit;
+    if (!isPlainByte(byte)) scan.notPlain |= bit;
+  }
+  return scan;
+}
+
+#if defined(__SSE2__)
+namespace simd {
+// The plain bytes of a block (see PlainScan).
+inline __m128i plainBytes(__m128i b) {
+  // Bytes two apart that differ only in bit 1 are tested as one.
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i orTwo = _mm_or_si128(b, two);
+  __m128i plain = inSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z');
+  plain = _mm_or_si128(plain, inSpan(b, '+', ';'));  // "+,-./", digits, ":;"
+  plain = _mm_or_si128(plain, equals(orTwo, '?'));   // "=" and "?"
+  plain = _mm_or_si128(plain, equals(orTwo, '&'));   // "$" and "&"
+  return _mm_or_si128(plain, _mm_or_si128(equals(b, '_'), equals(b, '~')));
+}
+}  // namespace simd
+#endif
+
+// The same a block at a time, for a text of n bytes (16 to 16 * kBlocks,
+// kBlocks 4 or 8) at p followed by zero bytes up to p + 16 * (kBlocks + 1)
+// (see copyToZeroedBlocks).
+template <unsigned kBlocks, class Bits = std::conditional_t<
+                                kBlocks <= 4, std::uint64_t, TextBits>>
+inline PlainScan<Bits> scanPlainPadded(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+  PlainScan<Bits> scan;
+  Bits plain = 0;
+  const auto gather = [](Bits& word, __m128i bits, unsigned k) {
+    word |= Bits{simd::mask(bits)} << (16 * k);
+  };
+  // Unrolled, so that each mask moves by a fixed amount.
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+  for (unsigned k = 0; k < kBlocks; ++k) {
+    const __m128i b = simd::load(p + 16 * k);
+    gather(scan.question, simd::equals(b, '?'), k);
+    gather(scan.slash, simd::equals(b, '/'), k);
+    gather(scan.colon, simd::equals(b, ':'), k);
+    gather(plain, simd::plainBytes(b), k);
+  }
+  scan.notPlain = ~plain & textBitRange(Bits{}, 0, n);
+  return scan;
+#else
+  return scanPlainScalar<Bits>({p, n});
+#endif
+}
 
 // Sixteen bytes at a time; a text of sixteen bytes or more ends with one
 // block that overlaps the one before, so that no byte is read outside it.
 inline MainPartScan scanMainPart(std::string_view text) {
 #if defined(__SSE2__)
   const std::size_t n = text.size();
-  if (n < 16) return scanMainPartScalar(text);
-  if (n <= 64) return scanShortMainPart(text);
+  if (n < kShortTextMin) return scanMainPartScalar(text);
+  if (n <= kShortTextMax) {
+    char copy[kShortScanBytes];
+    copyShortToPadded(copy, text);
+    return scanShortMainPartPadded(copy, n);
+  }
   MainPartScan scan;
   for (std::size_t i = 0; i < n; i += 16) {
     const std::size_t at = i + 16 <= n ? i : n - 16;
