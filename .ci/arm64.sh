@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The 64-bit Arm release: cross-compiled with g++-aarch64-linux-gnu
-# (cmake --preset release-aarch64), its release tarball, and its unit and
-# end-to-end tests run under qemu-user. Where qemu cannot run an Arm program
-# here, the tests are skipped with a message saying so, and the build still
-# has to succeed.
+# The 64-bit Arm release and its tests, cross-compiled on amd64:
+# - the tool that ships (cmake --preset release-aarch64) and its tarball: a
+#   static PIE linked with musl (musl-dev:arm64, through multiarch) and a
+#   libstdc++ built for it with g++-aarch64-linux-gnu, as on x86-64;
+# - the unit tests (cmake --preset test-aarch64), built with the same cross
+#   compiler against glibc: the process they run the tool in leaves a run by
+#   throwing, and the musl toolchain has no unwinder (Debian's libgcc_eh.a
+#   is built for glibc). They run under qemu-user, and the end-to-end tests
+#   among them are pointed at the musl tool that ships (LINKPEEL_E2E_BINARY).
+# Where qemu cannot run an Arm program here, the tests are skipped with a
+# message saying so, and the builds still have to succeed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/release-aarch64
+release=build/release-aarch64 tests=build/test-aarch64
 
-.ci/install-packages cmake make g++-aarch64-linux-gnu qemu-user-static googletest file
+.ci/install-packages cmake make g++-aarch64-linux-gnu musl-dev:arm64 gcc-12-source xz-utils \
+  qemu-user-static googletest file
 
-echo "== cross-compiling for aarch64"
-cmake --preset release-aarch64 --fresh >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
+echo "== cross-compiling the aarch64 release, linked with musl"
+cmake --preset release-aarch64 --fresh >"$release.configure.log" 2>&1 ||
+  { cat "$release.configure.log"; exit 1; }
 cmake --build --preset release-aarch64
-file -b "$build/bin/linkpeel" | grep -q 'ARM aarch64.*statically linked' ||
-  { echo "arm64.sh: $build/bin/linkpeel is not a static aarch64 program: $(file -b "$build/bin/linkpeel")" >&2; exit 1; }
+file -b "$release/bin/linkpeel" | grep -q 'ARM aarch64.*static-pie linked' ||
+  { echo "arm64.sh: $release/bin/linkpeel is not a static-PIE aarch64 program: $(file -b "$release/bin/linkpeel")" >&2; exit 1; }
+
+echo "== cross-compiling the aarch64 unit tests, linked with glibc"
+cmake --preset test-aarch64 --fresh >"$tests.configure.log" 2>&1 ||
+  { cat "$tests.configure.log"; exit 1; }
+cmake --build --preset test-aarch64
 
 qemu=/usr/bin/qemu-aarch64-static
-if ! out=$("$qemu" "$build/bin/linkpeel" --url 'HTTPS://ann@Example.com/a%2Fb c?q=1#top' 2>&1); then
+if ! out=$("$qemu" "$release/bin/linkpeel" --url 'HTTPS://ann@Example.com/a%2Fb c?q=1#top' 2>&1); then
   echo "arm64.sh: SKIPPED the aarch64 tests: $qemu cannot run an aarch64 program here: $out"
   exit 0
 fi
@@ -29,6 +41,6 @@ fi
 # ctest runs the test programs through qemu (CMAKE_CROSSCOMPILING_EMULATOR),
 # and the end-to-end harness starts the tool through it (LINKPEEL_E2E_EMULATOR,
 # set by the test preset), so that no binfmt_misc is needed.
-echo "== unit and end-to-end tests under $qemu"
-ctest --preset release-aarch64
-echo "arm64.sh: $(cat "$build/dist/SHA256SUMS")"
+echo "== unit tests, and end-to-end tests against the musl tool, under $qemu"
+LINKPEEL_E2E_BINARY=$PWD/$release/bin/linkpeel ctest --preset test-aarch64
+echo "arm64.sh: $(cat "$release/dist/SHA256SUMS")"

@@ -7,14 +7,15 @@
 # LINKPEEL_E2E_BINARY:
 #   release          the x86-64 tarball (cmake --preset release): a static
 #                    PIE linked with musl
-#   release-aarch64  the 64-bit Arm tarball, started under qemu-user
-#                    (LINKPEEL_E2E_EMULATOR); skipped with a message where
-#                    qemu cannot run an Arm program
+#   release-aarch64  the 64-bit Arm tarball (cmake --preset release-aarch64):
+#                    a static PIE linked with musl too, started under
+#                    qemu-user (LINKPEEL_E2E_EMULATOR); skipped with a
+#                    message where qemu cannot run an Arm program
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 .ci/install-packages cmake make g++ googletest libgtest-dev g++-aarch64-linux-gnu \
-  qemu-user-static tzdata musl-dev gcc-12-source xz-utils file
+  qemu-user-static tzdata musl-dev musl-dev:arm64 gcc-12-source xz-utils file
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,19 +39,26 @@ unpack() {
   echo "$work/$preset/bin/linkpeel"
 }
 
+# shipped_musl BINARY FILE_TEXT: BINARY is the static PIE that `file` names
+# so, linked with musl: a static glibc carries the names of its tunables;
+# musl has none.
+shipped_musl() {
+  file -b "$1" | grep -q "$2.*static-pie linked" ||
+    { echo "e2e-shipped.sh: $1 is not a static-PIE $2 program: $(file -b "$1")" >&2; exit 1; }
+  if grep -q 'glibc\.malloc' "$1"; then
+    echo "e2e-shipped.sh: $1 holds glibc's code" >&2
+    exit 1
+  fi
+}
+
 echo "== release: the x86-64 tarball's linkpeel, linked with musl"
 binary=$(unpack release)
-file -b "$binary" | grep -q 'x86-64.*static-pie linked' ||
-  { echo "e2e-shipped.sh: $binary is not the static-PIE x86-64 tool: $(file -b "$binary")" >&2; exit 1; }
-# A static glibc carries the names of its tunables; musl has none.
-if grep -q 'glibc\.malloc' "$binary"; then
-  echo "e2e-shipped.sh: $binary holds glibc's code" >&2
-  exit 1
-fi
+shipped_musl "$binary" x86-64
 LINKPEEL_E2E_BINARY=$binary "$suite" --gtest_brief=1
 
-echo "== release-aarch64: the 64-bit Arm tarball's linkpeel under qemu-user"
+echo "== release-aarch64: the 64-bit Arm tarball's linkpeel, linked with musl, under qemu-user"
 binary=$(unpack release-aarch64)
+shipped_musl "$binary" 'ARM aarch64'
 qemu=/usr/bin/qemu-aarch64-static
 if ! out=$("$qemu" "$binary" --version 2>&1); then
   echo "e2e-shipped.sh: SKIPPED the aarch64 binary: $qemu cannot run it here: $out"

@@ -47,12 +47,15 @@ for deb in "$tool" "$dev"; do
   dpkg-deb --field "$deb"
 done
 
-# On amd64 the packaged tool is the musl build, and says what it carries.
-if [ "$arch" = amd64 ]; then
+# On amd64 and arm64 the packaged tool is the musl build, and says what it
+# carries.
+if [ "$arch" = amd64 ] || [ "$arch" = arm64 ]; then
   built_using=$(dpkg-deb --field "$tool" Built-Using)
+  # Once each: with musl-dev of two architectures installed (multiarch),
+  # a query by the bare name would name musl twice.
   for source in musl gcc-12; do
-    grep -q "\(^\|, \)$source (= " <<<"$built_using" ||
-      { echo "packaging.sh: Built-Using of $(basename "$tool") does not name $source: $built_using" >&2; exit 1; }
+    [ "$(grep -o "\(^\|, \)$source (= " <<<"$built_using" | wc -l)" -eq 1 ] ||
+      { echo "packaging.sh: Built-Using of $(basename "$tool") does not name $source once: $built_using" >&2; exit 1; }
   done
 fi
 

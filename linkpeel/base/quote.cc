@@ -54,6 +54,11 @@ void appendEscaped(std::string& out, char32_t c) {
   }
 }
 
+// Printable ASCII other than the quote and the backslash.
+bool isPlainASCII(char c) {
+  return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
 }  // namespace
 
 bool isPrintable(char32_t c) {
@@ -70,6 +75,15 @@ bool isPrintable(char32_t c) {
 void appendQuoted(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t pos = 0; pos < bytes.size();) {
+    // A run of printable ASCII that needs no backslash, most of any text,
+    // goes in one piece.
+    std::size_t end = pos;
+    while (end < bytes.size() && isPlainASCII(bytes[end])) ++end;
+    if (end > pos) {
+      out.append(bytes.data() + pos, end - pos);
+      pos = end;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(bytes[pos]);
     if (byte < 0x80 && !isASCIIControl(byte)) {
       if (byte == '"' || byte == '\\') out += '\\';

@@ -51,6 +51,10 @@ TEST(QuoteText, EscapesWhatIsNotPrintable) {
        "a",
        R"("\xe2\x82a")"},
       {"%z\xc3", R"("%z\xc3")"},
+      // Runs of plain ASCII between every kind of escape and character.
+      {"ab\"cd\\ef\x01gh\xc3\xa9ij~ \x7f\xffk", R"("ab\"cd\\ef\x01gh)"
+                                                "\xc3\xa9"
+                                                R"(ij~ \u007f\xffk")"},
   };
   for (const auto& c : kCases) EXPECT_EQ(quoteText(c.in), c.out) << c.in;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/base/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace linkpeel::base {
 namespace {
 
@@ -53,8 +56,20 @@ DecodedChar decodeUTF8(std::string_view text, std::size_t pos) {
 
 std::size_t countCodePoints(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // Eight ASCII bytes at once: eight characters.
+    if (text.size() - pos >= sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      if ((word & 0x8080808080808080) == 0) {
+        pos += sizeof word;
+        count += sizeof word;
+        continue;
+      }
+    }
     pos += byteAt(text, pos) < 0x80 ? 1 : decodeUTF8(text, pos).size;
+    ++count;
   }
   return count;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,26 @@ TEST(CountCodePoints, CountsInvalidBytesOneEach) {
                             "a"),
             4u);
   EXPECT_EQ(countCodePoints("\xed\xa0\x80"), 3u);  // a surrogate: three bytes
+}
+
+// Long ASCII runs are counted eight bytes at a time: a character of each
+// length, or an invalid byte, at every place around those steps is still
+// counted once, the ASCII around it a character a byte.
+TEST(CountCodePoints, CountsTheSameAtEveryPlaceInALongText) {
+  const std::string_view kPieces[] = {
+      "\xc3\xa9", "\xe4\xb8\x80", "\xf0\x9f\x98\x80",
+      "\xff",     "\x80",         "\xe2\x82"};
+  const std::size_t kPieceCounts[] = {1, 1, 1, 1, 1, 2};
+  for (std::size_t piece = 0; piece < std::size(kPieces); ++piece) {
+    for (std::size_t before = 0; before <= 20; ++before) {
+      const std::string text = std::string(before, 'a') +
+                               std::string(kPieces[piece]) +
+                               std::string(20 - before, 'b');
+      EXPECT_EQ(countCodePoints(text), 20 + kPieceCounts[piece])
+          << piece << " after " << before;
+    }
+  }
+  EXPECT_EQ(countCodePoints(std::string(1000, 'x')), 1000u);
 }
 
 }  // namespace

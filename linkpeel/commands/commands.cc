@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/commands/commands.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "linkpeel/dispatch/output.h"
 #include "linkpeel/urltext/parse.h"
@@ -48,6 +51,29 @@ std::size_t trailingSpace(std::string_view text) {
   }
   return 0;
 }
+
+// The size of the buffer a serialised URL is written through: a long one
+// goes out a buffer at a time rather than built whole first.
+constexpr std::size_t kSerializedBufferSize = 4 * 1024;
+
+// The serialiser's pieces, on their way to standard output.
+class OutputSink final : public urltext::URLTextSink {
+ public:
+  OutputSink(std::span<char> buffer, dispatch::OutputStream& out)
+      : URLTextSink(buffer), out_(out) {}
+
+  // Whether a piece went on before the end.
+  bool tookText() const { return tookText_; }
+
+ private:
+  void takeText(std::string_view piece) override {
+    tookText_ = true;
+    out_.write(piece);
+  }
+
+  dispatch::OutputStream& out_;
+  bool tookText_ = false;
+};
 
 // A part prints with its line feed; an empty part prints nothing.
 base::Status<ActionError> printPart(std::string_view part) {
@@ -97,7 +123,17 @@ base::Status<ActionError> printLine(std::string_view text) {
 base::Status<ActionError> Run(const Context& context) {
   const auto parsed = parseURL(context);
   if (!parsed) return parsed.error();
-  return printPart(urltext::serializeURL(*parsed));
+  // Allocated, not static: a short URL then only touches memory that the
+  // allocations before it have touched already.
+  const std::unique_ptr<char[]> buffer(new char[kSerializedBufferSize]);
+  dispatch::OutputStream out;
+  OutputSink sink({buffer.get(), kSerializedBufferSize}, out);
+  urltext::appendSerializedURL(sink, *parsed);
+  const std::string_view rest = sink.buffered();
+  // Only an empty URL gives no text, and it prints nothing.
+  if (rest.empty() && !sink.tookText()) return base::okStatus();
+  const std::string_view last[] = {rest, "\n"};
+  return out.finish(last);
 }
 
 base::Status<ActionError> Scheme(const Context& context) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "linkpeel/platform/testing/captured_process.h"
+#include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::commands {
 namespace {
@@ -57,6 +59,65 @@ TEST(Actions, ReturnTheParseErrorOfTheirURL) {
     EXPECT_EQ(error, "parse :x: missing protocol scheme");
     EXPECT_EQ(process.out(), "");
     EXPECT_EQ(process.err(), "");
+  }
+}
+
+// The root action's output: the URL serialised, as serializeURL gives it,
+// and a line feed; or nothing for an empty URL.
+struct RunOutcome {
+  int status;
+  std::string out, error;
+};
+RunOutcome runWith(const std::string& url, bool terminal, int writeError) {
+  platform::CapturedProcess process({"linkpeel"}, {{"LINKPEEL_URL", url}});
+  process.setTerminal(platform::Stream::kOut, terminal);
+  if (writeError != 0) process.failWrites(platform::Stream::kOut, writeError);
+  std::string error;
+  const int status = process.run([&] {
+    std::vector<dispatch::OptionDefinition> options{urlOption()};
+    auto set = dispatch::OptionSet::build(options);
+    const Context context{&set.value(), nullptr, nullptr, nullptr};
+    auto done = commands::Run(context);
+    if (!done.ok()) error = done.error().text();
+    return done.ok() ? 0 : 7;
+  });
+  return {status, process.out(), error};
+}
+
+TEST(Run, PrintsTheSerialisedURLOfAnyLength) {
+  std::string path;
+  for (int i = 0; path.size() < 100 * 1024; ++i)
+    path += "/s" + std::to_string(i) + "n%C3%A9e b\x85";
+  const std::string kURLs[] = {
+      "HTTPS://h/a b",
+      "https://h" + path + "?q\xc2\x85#f",
+      "https://h/" + std::string(70000, 'a') + "?q",
+      "",
+  };
+  for (const std::string& url : kURLs) {
+    auto parsed = urltext::parseURLText(url);
+    ASSERT_TRUE(parsed.ok());
+    const std::string text = urltext::serializeURL(*parsed);
+    for (bool terminal : {false, true}) {
+      platform::CapturedProcess direct({"linkpeel"}, {});
+      direct.setTerminal(platform::Stream::kOut, terminal);
+      direct.run([&] {
+        if (!text.empty()) {
+          EXPECT_TRUE(printLine(text).ok());
+        }
+        return 0;
+      });
+      const RunOutcome run = runWith(url, terminal, 0);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, direct.out())
+          << url.substr(0, 30) << ", terminal " << terminal;
+    }
+    if (text.empty()) continue;
+    const RunOutcome lost = runWith(url, false, EIO);
+    EXPECT_EQ(lost.status, 7);
+    EXPECT_EQ(lost.out, "");
+    EXPECT_EQ(lost.error,
+              "failed to write to standard output: input/output error");
   }
 }
 

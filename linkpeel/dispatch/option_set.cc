@@ -17,12 +17,18 @@ using base::quoteText;
 
 UsageError usageError(std::string message) { return {std::move(message)}; }
 
+// The words kept in arrays of their own, not pointed to: a list of
+// pointers is writable data with a relocation for each word, that start-up
+// applies on every run.
+constexpr char kTrueWords[][5] = {"1", "t", "T", "TRUE", "true", "True"};
+constexpr char kFalseWords[][6] = {"0", "f", "F", "FALSE", "false", "False"};
+
 // 1, t, T, TRUE, true, True and their false counterparts.
 std::optional<bool> parseBoolean(std::string_view text) {
-  for (std::string_view yes : {"1", "t", "T", "TRUE", "true", "True"}) {
+  for (std::string_view yes : kTrueWords) {
     if (text == yes) return true;
   }
-  for (std::string_view no : {"0", "f", "F", "FALSE", "false", "False"}) {
+  for (std::string_view no : kFalseWords) {
     if (text == no) return false;
   }
   return std::nullopt;

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,8 +322,11 @@ std::optional<FileBytes> readRegularFile(const std::string& path) {
   if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
       !usableSize(named))
     return std::nullopt;
+  // Opened by the system call itself: musl's open() follows it with an
+  // fcntl that sets close-on-exec again, for kernels older than the flag.
   const int fd =
-      open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      static_cast<int>(syscall(SYS_openat, AT_FDCWD, path.c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd < 0) return std::nullopt;
   std::optional<FileBytes> bytes;
   struct stat opened {};

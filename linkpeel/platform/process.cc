@@ -60,9 +60,11 @@ bool waitUntilWritable(int fd) {
 // library it is linked with (their wording is the GNU C library's, which
 // the messages have always shown); any other error is described by the C
 // library.
+// The text is kept in the entry, not pointed to: a pointer in a table is one
+// more relocation for start-up to apply, on every run.
 struct ErrorText {
   int error;
-  const char* text;
+  char text[48];
 };
 constexpr ErrorText kErrorTexts[] = {
     {EPERM, "operation not permitted"},
@@ -131,27 +133,41 @@ std::string describeError(int error) {
   return text;
 }
 
+#ifndef __GLIBC__
+// The program's own ELF header, where the linker mapped it: the start of the
+// first loaded segment, which holds the program headers too.
+extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
+#endif
+
 void protectRelocatedData() {
 #ifndef __GLIBC__
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void*) {
-        const auto page = static_cast<uintptr_t>(getauxval(AT_PAGESZ));
-        for (int i = 0; i < info->dlpi_phnum && page != 0; ++i) {
-          const ElfW(Phdr)& header = info->dlpi_phdr[i];
-          if (header.p_type != PT_GNU_RELRO) continue;
-          // Whole pages only: the linker ends the segment on a page
-          // boundary, and the page it starts in holds nothing written later.
-          const uintptr_t start =
-              (info->dlpi_addr + header.p_vaddr) & ~(page - 1);
-          const uintptr_t end =
-              (info->dlpi_addr + header.p_vaddr + header.p_memsz) & ~(page - 1);
-          if (end > start) {
-            mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
-          }
-        }
-        return 1;  // the program itself is the first and only object
-      },
-      nullptr);
+  // The program headers are read where they are mapped, found from the ELF
+  // header: the C library's walk over the loaded objects finds the same
+  // (the program is the only one) with ten times the instructions.
+  const auto* header = &__ehdr_start;
+  const auto mapped = reinterpret_cast<uintptr_t>(header);
+  const auto* segments =
+      reinterpret_cast<const ElfW(Phdr)*>(mapped + header->e_phoff);
+  const auto page = static_cast<uintptr_t>(getauxval(AT_PAGESZ));
+  // Where the addresses in the headers are counted from: the header is at
+  // the start of the segment that loads file offset 0.
+  uintptr_t base = 0;
+  for (int i = 0; i < header->e_phnum; ++i) {
+    if (segments[i].p_type == PT_LOAD && segments[i].p_offset == 0)
+      base = mapped - segments[i].p_vaddr;
+  }
+  for (int i = 0; i < header->e_phnum && page != 0; ++i) {
+    const ElfW(Phdr)& segment = segments[i];
+    if (segment.p_type != PT_GNU_RELRO) continue;
+    // Whole pages only: the linker ends the segment on a page boundary, and
+    // the page it starts in holds nothing written later.
+    const uintptr_t start = (base + segment.p_vaddr) & ~(page - 1);
+    const uintptr_t end =
+        (base + segment.p_vaddr + segment.p_memsz) & ~(page - 1);
+    if (end > start) {
+      mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+    }
+  }
 #endif
 }
 

@@ -2,6 +2,8 @@
 #include "linkpeel/platform/terminal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "linkpeel/base/ascii.h"
 #include "linkpeel/base/utf8.h"
@@ -97,20 +99,44 @@ void appendCodePointEscape(std::string& out, char32_t c) {
     out += kLowerHexDigits[c >> shift & 0xf];
 }
 
+// Whether none of the eight bytes is at or above 0x80, below space (the line
+// feed too, which the steps below let through) or DEL.
+bool allPrintableASCII(std::uint64_t word) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  const std::uint64_t notDelete = word ^ (kEach * 0x7f);
+  const std::uint64_t belowSpace = (word - kEach * 0x20) & ~word;
+  const std::uint64_t isDelete = (notDelete - kEach) & ~notDelete;
+  return ((word | belowSpace | isDelete) & (kEach * 0x80)) == 0;
+}
+
 }  // namespace
 
 bool holdsTerminalControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned byte = byteAt(text, i);
-    // Printable ASCII (space to ~) and line feeds, the bulk of any text.
-    if (byte - 0x20 < 0x5f || byte == '\n') {
-      ++i;
-      continue;
+    // Printable ASCII, the bulk of any text, eight bytes at once; eight
+    // that are not are stepped through one by one.
+    std::size_t end = text.size();
+    if (text.size() - i >= sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (allPrintableASCII(word)) {
+        i += sizeof word;
+        continue;
+      }
+      end = i + sizeof word;
     }
-    if (byte < 0x80) return true;
-    const Step step = stepAt(text, i);
-    if (step.shown != Step::Shown::kAsItIs) return true;
-    i += step.size;
+    while (i < end) {
+      const unsigned byte = byteAt(text, i);
+      // Printable ASCII (space to ~) and line feeds.
+      if (byte - 0x20 < 0x5f || byte == '\n') {
+        ++i;
+        continue;
+      }
+      if (byte < 0x80) return true;
+      const Step step = stepAt(text, i);
+      if (step.shown != Step::Shown::kAsItIs) return true;
+      i += step.size;
+    }
   }
   return false;
 }

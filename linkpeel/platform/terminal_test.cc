@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "linkpeel/platform/testing/captured_process.h"
 
@@ -129,6 +130,30 @@ TEST(ShowingControls, ShownTextHoldsNoControls) {
       ASSERT_EQ(holdsTerminalControls(text), out != text) << text;
     }
   }
+}
+
+// Long printable runs are checked eight bytes at a time: every byte, and the
+// two-byte characters on either side of the rules, at every place of a
+// longer text are found as they are alone.
+TEST(ShowingControls, FindsControlsAtEveryPlaceInALongText) {
+  std::vector<std::string> pieces;
+  for (unsigned byte = 0; byte < 256; ++byte)
+    pieces.emplace_back(1, static_cast<char>(byte));
+  for (const char* both :
+       {"\xc2\x9b", "\xc2\xa0", "\xd8\x9c", "\xe2\x80\xae", "\xe2\x80\xaf"})
+    pieces.emplace_back(both);
+  for (const std::string& piece : pieces) {
+    const bool alone = holdsTerminalControls(piece);
+    for (std::size_t before = 0; before <= 24; ++before) {
+      const std::string text =
+          std::string(before, 'a') + piece + std::string(24 - before, '~');
+      ASSERT_EQ(holdsTerminalControls(text), alone)
+          << static_cast<unsigned>(static_cast<unsigned char>(piece[0]))
+          << " after " << before;
+    }
+  }
+  EXPECT_FALSE(holdsTerminalControls(std::string(64, ' ') + "\n" +
+                                     std::string(64, '}')));
 }
 
 TEST(WriteText, ShowsControlsOnlyOnATerminal) {

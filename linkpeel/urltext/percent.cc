@@ -2,6 +2,7 @@
 #include "linkpeel/urltext/percent.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "linkpeel/urltext/internal/byte_class.h"
@@ -130,45 +131,128 @@ char* writeDecoded(char* out, std::string_view text) {
   return out + (text.size() - start);
 }
 
-char* decodeInPlace(char* text, std::size_t size) {
-  if (size == 0) return text;
-  const char* in = text;
-  const char* const end = text + size;
-  char* out = text;
-  while (const void* found =
-             std::memchr(in, '%', static_cast<std::size_t>(end - in))) {
-    const auto* percent = static_cast<const char*>(found);
-    const auto run = static_cast<std::size_t>(percent - in);
-    std::memmove(out, in, run);  // out never passes in
-    out += run;
-    *out++ = static_cast<char>(escapedByte(std::string_view(percent, 3), 0));
-    in = percent + 3;
+#if defined(__SSE2__)
+namespace {
+
+// Moves size < 16 bytes from in down to out, out before in: every byte is
+// read before any is written, so the ranges may overlap.
+void moveShortDown(char* out, const char* in, std::size_t size) {
+  if (size >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + size - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + size - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + size - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
   }
-  std::memmove(out, in, static_cast<std::size_t>(end - in));
-  return out + (end - in);
 }
 
-// Copies whole blocks up to the next "%" (the bytes after it are written
-// over), so the cost is per block and per escape rather than per run.
+// Decodes from in down to out once out is sixteen or more bytes behind:
+// then a store of sixteen at out only reaches bytes already read, so each
+// run before an escape is copied with one such store, whose bytes past the
+// run the escape's byte and what follows write over, and every escape of a
+// block is decoded from one load. Goes on while 32 bytes are left, so that
+// every load stays inside the text; returns where it stopped.
+const char* decodeBlocksBehind(char*& out, const char* in, const char* end) {
+  while (end - in >= 32) {
+    unsigned percent = simd::mask(simd::equals(simd::load(in), '%'));
+    std::size_t from = 0;
+    while (percent != 0) {
+      const auto at = static_cast<std::size_t>(__builtin_ctz(percent));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), simd::load(in + from));
+      out += at - from;
+      *out++ = static_cast<char>(escapedByte(std::string_view(in + at, 3), 0));
+      from = at + 3;
+      percent = from < 16 ? percent & (~0u << from) : 0;
+    }
+    if (from < 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), simd::load(in + from));
+      out += 16 - from;
+      from = 16;
+    }
+    in += from;
+  }
+  return in;
+}
+
+}  // namespace
+#endif
+
+char* decodeInPlace(char* text, std::size_t size) {
+  if (size == 0) return text;
+  char* const end = text + size;
+  // Up to the first escape nothing moves.
+  auto* percent = static_cast<char*>(std::memchr(text, '%', size));
+  if (percent == nullptr) return end;
+  const char* in = percent;
+  char* out = percent;
+  while (true) {
+    // in is at a "%": its byte, then the literal run after it, moved down.
+    *out++ = static_cast<char>(escapedByte(std::string_view(in, 3), 0));
+    in += 3;
+#if defined(__SSE2__)
+    if (in - out >= 16) in = decodeBlocksBehind(out, in, end);
+    // A block of sixteen is read whole before it is written; out is behind
+    // in, so a store never reaches bytes not yet read.
+    unsigned found = 0;
+    while (end - in >= 16) {
+      const __m128i block = simd::load(in);
+      found = simd::mask(simd::equals(block, '%'));
+      if (found != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+      out += 16;
+      in += 16;
+    }
+    if (found != 0) {
+      const auto run = static_cast<std::size_t>(__builtin_ctz(found));
+      moveShortDown(out, in, run);
+      out += run;
+      in += run;
+      continue;
+    }
+#endif
+    while (in < end && *in != '%') *out++ = *in++;
+    if (in == end) return out;
+  }
+}
+
+// Reads a block of sixteen once and decodes every escape in it: each run of
+// literal bytes before an escape is copied with one store of sixteen, whose
+// bytes past the run the escape's byte and what follows write over. A load
+// starts at a byte of text, so reads stay within the fifteen bytes after it.
 char* writeDecodedPadded(char* out, std::string_view text) {
 #if defined(__SSE2__)
   std::size_t i = 0;
   while (i < text.size()) {
-    const __m128i block = simd::load(text.data() + i);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const unsigned percent =
-        simd::mask(simd::equals(block, '%')) & simd::validBits(i, text.size());
-    if (percent == 0) {
-      const std::size_t copied = std::min<std::size_t>(16, text.size() - i);
-      out += copied;
-      i += copied;
-      continue;
+    const char* block = text.data() + i;
+    const std::size_t end = std::min<std::size_t>(16, text.size() - i);
+    unsigned percent = simd::mask(simd::equals(simd::load(block), '%')) &
+                       simd::validBits(i, text.size());
+    std::size_t from = 0;
+    while (percent != 0) {
+      const auto at = static_cast<std::size_t>(__builtin_ctz(percent));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       simd::load(block + from));
+      out += at - from;
+      *out++ = static_cast<char>(escapedByte(text, i + at));
+      from = at + 3;
+      // An escape's digits are never "%", so no bit is skipped.
+      percent = from < 16 ? percent & (~0u << from) : 0;
     }
-    const auto literal = static_cast<std::size_t>(__builtin_ctz(percent));
-    out += literal;
-    i += literal;
-    *out++ = static_cast<char>(escapedByte(text, i));
-    i += 3;
+    if (from < end) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       simd::load(block + from));
+      out += end - from;
+      from = end;
+    }
+    i += from;
   }
   return out;
 #else

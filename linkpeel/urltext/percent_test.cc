@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
+
+#include "linkpeel/urltext/internal/percent_coding.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -128,6 +131,47 @@ TEST(PercentDecode, UndoesPercentEncodeForEveryByte) {
     auto decoded = percentDecode(encoded, mode);
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded.value(), all);
+  }
+}
+
+// Long texts, with escapes from every other byte to one in a few hundred,
+// so that the block paths of the decoders run far behind and far ahead:
+// in place, into a buffer from padded text, and a byte at a time agree.
+TEST(PercentDecode, DecodersAgreeOnLongTexts) {
+  std::mt19937 random(18);
+  constexpr std::string_view kHex = "0123456789abcdefABCDEF";
+  for (int spacing : {1, 2, 5, 17, 40, 300}) {
+    for (int round = 0; round < 20; ++round) {
+      std::uniform_int_distribution<int> gap(0, 2 * spacing);
+      std::uniform_int_distribution<std::size_t> digit(0, kHex.size() - 1);
+      std::uniform_int_distribution<int> byte(0, 255);
+      std::string text;
+      const std::size_t size = 2000 + static_cast<std::size_t>(round) * 97;
+      while (text.size() < size) {
+        for (int k = gap(random); k > 0; --k) {
+          const char c = static_cast<char>(byte(random));
+          text += c == '%' ? 'x' : c;
+        }
+        text += '%';
+        text += kHex[digit(random)];
+        text += kHex[digit(random)];
+      }
+      std::string expected(text.size(), '\0');
+      expected.resize(static_cast<std::size_t>(
+          internal::writeDecoded(expected.data(), text) - expected.data()));
+      std::string inPlace = text;
+      inPlace.resize(static_cast<std::size_t>(
+          internal::decodeInPlace(inPlace.data(), inPlace.size()) -
+          inPlace.data()));
+      EXPECT_EQ(inPlace, expected) << "spacing " << spacing << " " << round;
+      const std::string padded = text + std::string(16, '%');
+      std::string out(text.size() + 16, '\0');
+      out.resize(static_cast<std::size_t>(
+          internal::writeDecodedPadded(
+              out.data(), std::string_view(padded).substr(0, text.size())) -
+          out.data()));
+      EXPECT_EQ(out, expected) << "spacing " << spacing << " " << round;
+    }
   }
 }
 

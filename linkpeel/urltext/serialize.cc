@@ -3,9 +3,7 @@
 // component is encoded in one pass, straight into it.
 #include "linkpeel/urltext/serialize.h"
 
-#include "linkpeel/urltext/internal/byte_class.h"
-#include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/reference_rules.h"
+#include "linkpeel/urltext/internal/serialize_walk.h"
 #include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
@@ -13,97 +11,21 @@ namespace {
 
 using std::string_view;
 
-// The written path is kept while it still says exactly what path() holds:
-// that keeps the letter case of its escapes and escapes of literal bytes.
-bool keepsRawPath(const URLRecord& record) {
-  const string_view raw = record.rawPath();
-  return !raw.empty() &&
-         internal::allHaveClass(raw, internal::kAllowedInEncodedPath) &&
-         internal::decodesTo(raw, record.path());
-}
+// The record written into a string, sized once and grown as needed.
+class StringOut {
+ public:
+  explicit StringOut(std::string& out) : out_(out) {}
+  void text(string_view text) { out_.append(text); }
+  void byte(char byte) { out_ += byte; }
+  void encoded(string_view text, Mode mode) {
+    appendPercentEncoded(out_, text, mode);
+  }
+  bool atStart(std::size_t start) const { return out_.size() == start; }
+  std::size_t written() const { return out_.size(); }
 
-// How the path is written: one of the two texts as it stands, or path()
-// encoded afresh. Both share their "/" and ":" bytes with what is written,
-// since neither byte is ever escaped in a path.
-struct PathForm {
-  string_view text;
-  bool encode;
+ private:
+  std::string& out_;
 };
-
-PathForm pathForm(const URLRecord& record) {
-  // The parser has usually found out already.
-  switch (internal::RecordAccess::pathWriting(record)) {
-    case internal::PathWriting::kPath:
-      return {record.path(), false};
-    case internal::PathWriting::kRawPath:
-      return {record.rawPath(), false};
-    case internal::PathWriting::kUnknown:
-      break;
-  }
-  if (keepsRawPath(record)) return {record.rawPath(), false};
-  if (record.path() == "*") return {record.path(), false};
-  return {record.path(), true};
-}
-
-void appendPathText(std::string& out, string_view text, bool encode) {
-  if (encode) {
-    appendPercentEncoded(out, text, Mode::kPath);
-  } else {
-    out.append(text);
-  }
-}
-
-void appendPath(std::string& out, const URLRecord& record, bool atStart) {
-  const PathForm form = pathForm(record);
-  const string_view text = form.text;
-  if (!text.empty() && text[0] != '/' && !record.host().empty()) out += '/';
-  // With nothing before it, the path must not read back as a scheme or an
-  // authority.
-  if (atStart && internal::colonInFirstSegment(text)) out += "./";
-  if (atStart && internal::beginsAuthority(text, false)) {
-    out += "/%2F";
-    appendPathText(out, text.substr(2), form.encode);
-    return;
-  }
-  appendPathText(out, text, form.encode);
-}
-
-// A zone identifier may hold bytes 0x80 to 0xFF as written but refuses
-// their escapes, so in the zone those bytes are written as they are; every
-// other byte of the host is encoded in host mode.
-void appendHost(std::string& out, string_view host) {
-  const std::size_t close =
-      host.empty() || host[0] != '[' ? string_view::npos : host.rfind(']');
-  const std::size_t zone = close == string_view::npos
-                               ? string_view::npos
-                               : host.substr(0, close).find('%');
-  if (zone == string_view::npos) {
-    appendPercentEncoded(out, host, Mode::kHost);
-    return;
-  }
-  appendPercentEncoded(out, host.substr(0, zone), Mode::kHost);
-  const string_view identifier = host.substr(zone, close - zone);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= identifier.size(); ++i) {
-    if (i < identifier.size() &&
-        static_cast<unsigned char>(identifier[i]) < 0x80) {
-      continue;
-    }
-    appendPercentEncoded(out, identifier.substr(start, i - start), Mode::kHost);
-    if (i < identifier.size()) out += identifier[i];
-    start = i + 1;
-  }
-  appendPercentEncoded(out, host.substr(close), Mode::kHost);
-}
-
-void appendUserInfo(std::string& out, const URLUserInfo& user) {
-  appendPercentEncoded(out, user.userName, Mode::kUserInfo);
-  if (user.passwordSet) {
-    out += ':';
-    appendPercentEncoded(out, user.password, Mode::kUserInfo);
-  }
-  out += '@';
-}
 
 std::size_t sizeWithoutEscapes(const URLRecord& record) {
   const auto user = record.user();
@@ -118,7 +40,7 @@ std::size_t sizeWithoutEscapes(const URLRecord& record) {
 }  // namespace
 
 CodedText escapedPath(const URLRecord& record) {
-  const PathForm form = pathForm(record);
+  const internal::PathForm form = internal::pathForm(record);
   if (!form.encode) return CodedText::borrowed(form.text);
   return internal::encodeView(form.text, Mode::kPath);
 }
@@ -128,31 +50,9 @@ void appendSerializedURL(std::string& out, const URLRecord& record) {
     out.append(*text);
     return;
   }
-  const std::size_t start = out.size();
-  out.reserve(start + sizeWithoutEscapes(record));
-  if (!record.scheme().empty()) {
-    out.append(record.scheme());
-    out += ':';
-  }
-  if (!record.opaque().empty()) {
-    out.append(record.opaque());
-  } else {
-    const auto user = record.user();
-    if (!record.scheme().empty() || !record.host().empty() || user) {
-      if (!record.host().empty() || !record.path().empty() || user) out += "//";
-      if (user) appendUserInfo(out, *user);
-      appendHost(out, record.host());
-    }
-    appendPath(out, record, out.size() == start);
-  }
-  if (record.forceQuery() || !record.rawQuery().empty()) {
-    out += '?';
-    out.append(record.rawQuery());
-  }
-  if (!record.fragment().empty()) {
-    out += '#';
-    appendPercentEncoded(out, record.fragment(), Mode::kFragment);
-  }
+  out.reserve(out.size() + sizeWithoutEscapes(record));
+  StringOut to(out);
+  internal::appendRecord(to, record);
 }
 
 std::string serializeURL(const URLRecord& record) {

@@ -4,6 +4,25 @@
 //
 //   auto parsed = linkpeel::urltext::parseURLText("HTTPS://h/a b");
 //   serializeURL(*parsed);  // "https://h/a%20b"
+//
+// appendSerializedURL writes the same text into a URLTextSink instead: a
+// buffer of the caller's that is handed on each time it fills, so that the
+// text of a long URL never exists whole.
+//
+//   class ToFile : public URLTextSink {
+//    public:
+//     ToFile(std::span<char> buffer, FILE* file)
+//         : URLTextSink(buffer), file_(file) {}
+//    private:
+//     void takeText(std::string_view piece) override {
+//       fwrite(piece.data(), 1, piece.size(), file_);
+//     }
+//     FILE* file_;
+//   };
+//   char buffer[4096];
+//   ToFile out(buffer, stdout);
+//   appendSerializedURL(out, *parsed);
+//   out.flush();
 #ifndef LINKPEEL_URLTEXT_SERIALIZE_H_
 #define LINKPEEL_URLTEXT_SERIALIZE_H_
 
@@ -11,7 +30,11 @@
 #error "linkpeel::urltext needs C++20 (-std=c++20)"
 #else
 
+#include <cstddef>
+#include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/percent.h"
@@ -19,11 +42,75 @@
 
 namespace linkpeel::urltext {
 
+namespace internal {
+// Reaches into a sink's buffer for the serialiser (serialize_sink.cc).
+struct SinkAccess;
+}  // namespace internal
+
 /// The normalised text of a record; empty for an empty record.
 LINKPEEL_URLTEXT_API std::string serializeURL(const URLRecord& record);
 
 /// Appends the normalised text of a record to out.
 LINKPEEL_URLTEXT_API void appendSerializedURL(std::string& out,
+                                              const URLRecord& record);
+
+/// A bounded buffer that text is appended to and that is emptied into
+/// takeText(), in order, each time it is full and on flush(). A piece of
+/// text at least as long as the whole buffer goes to takeText() directly,
+/// after what was buffered, without being copied.
+class LINKPEEL_URLTEXT_API URLTextSink {
+ public:
+  /// Buffers in buffer, which must outlive the sink.
+  explicit URLTextSink(std::span<char> buffer)
+      : start_(buffer.data()),
+        next_(buffer.data()),
+        end_(buffer.data() + buffer.size()) {}
+  URLTextSink(const URLTextSink&) = delete;
+  URLTextSink& operator=(const URLTextSink&) = delete;
+  virtual ~URLTextSink() = default;
+
+  /// Appends text: into the buffer while it has room.
+  void append(std::string_view text) {
+    if (text.size() <= room()) {
+      if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+      next_ += text.size();
+      return;
+    }
+    appendPastRoom(text);
+  }
+  /// Appends one byte.
+  void append(char byte) {
+    if (next_ == end_)
+      appendPastRoom(std::string_view(&byte, 1));
+    else
+      *next_++ = byte;
+  }
+
+  /// What the buffer holds: appended, not yet given to takeText().
+  std::string_view buffered() const {
+    return {start_, static_cast<std::size_t>(next_ - start_)};
+  }
+  /// Gives what the buffer holds, when it holds anything, to takeText().
+  void flush();
+
+ protected:
+  /// Takes the next piece of the text; it is valid only during the call.
+  virtual void takeText(std::string_view piece) = 0;
+
+ private:
+  friend struct internal::SinkAccess;
+
+  std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
+  void appendPastRoom(std::string_view text);
+
+  char* start_;
+  char* next_;
+  char* end_;
+};
+
+/// Appends the normalised text of a record, serializeURL(record), to sink;
+/// the end of it may stay in the sink's buffer until the caller flushes.
+LINKPEEL_URLTEXT_API void appendSerializedURL(URLTextSink& sink,
                                               const URLRecord& record);
 
 /// The path in the form serializeURL writes it: rawPath() when that is still

@@ -40,6 +40,19 @@ const std::string kLongCounting = [] {
 }();
 const std::string kEnvLongURL = "LINKPEEL_URL=" + kLongCounting;
 
+// ftp://h/ 0 1 ... 19999: as long, with a space to encode before every
+// number, so that it is written back encoded, a buffer at a time.
+const std::string kLongEncoded = [] {
+  std::string url = "ftp://h/";
+  for (int i = 0; i < 20000; ++i) url += " " + std::to_string(i);
+  return url;
+}();
+const std::string kLongEncodedWritten = [] {
+  std::string url = "ftp://h/";
+  for (int i = 0; i < 20000; ++i) url += "%20" + std::to_string(i);
+  return url;
+}();
+
 // A write past the file-size limit (ulimit -f) killed the tool by SIGXFSZ
 // (status 153); it is now a failed write like any other: lost output of a
 // run that would succeed is reported, a record that cannot be written still
@@ -70,6 +83,23 @@ TEST(FileSizeLimit, AWritePastItFailsInsteadOfKilling) {
        "ftp://h/ab",
        record(R"("failed to write to standard output: file too large")"),
        1},
+      // Written in pieces or whole, a long result stops at the same byte.
+      {"long_result_cut_at_the_limit",
+       {"linkpeel", "--url", kLongEncoded},
+       Stream::kFile,
+       Stream::kPipe,
+       10000,
+       kLongEncodedWritten.substr(0, 10000),
+       record(R"("failed to write to standard output: file too large")"),
+       1},
+      {"long_result_that_fits",
+       {"linkpeel", "--url", kLongEncoded},
+       Stream::kFile,
+       Stream::kPipe,
+       1 << 20,
+       kLongEncodedWritten + "\n",
+       "",
+       0},
       {"screen_into_no_room",
        {"linkpeel", "--help"},
        Stream::kFile,

@@ -18,10 +18,27 @@ constexpr bool isCompleteEscape(std::string_view text, std::size_t at) {
          isHexDigit(text[at + 2]);
 }
 
+// The value of each hex digit, indexed by its byte; 0 for other bytes. A
+// load in place of hexValue's compares: long runs of escapes decode without
+// a branch per digit.
+struct HexValues {
+  unsigned char value[256];
+};
+inline constexpr HexValues kHexValues = [] {
+  HexValues table{};
+  for (int c = 0; c < 256; ++c) {
+    if (isHexDigit(static_cast<char>(c)))
+      table.value[c] =
+          static_cast<unsigned char>(hexValue(static_cast<char>(c)));
+  }
+  return table;
+}();
+
 // The byte the complete escape at text[at] stands for.
 constexpr unsigned char escapedByte(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(hexValue(text[at + 1]) * 16 +
-                                    hexValue(text[at + 2]));
+  return static_cast<unsigned char>(
+      kHexValues.value[static_cast<unsigned char>(text[at + 1])] << 4 |
+      kHexValues.value[static_cast<unsigned char>(text[at + 2])]);
 }
 
 // Whether the complete escape at text[at] is written as the encoder writes
