@@ -4,6 +4,7 @@
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -479,9 +480,52 @@ inline PathBytes scanPathBytesScalar(std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-inline __m128i hexDigits(__m128i b) {
-  return _mm_or_si128(inRange(b, '0', '9'),
-                      inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+// first <= byte <= last, for any bytes, in two instructions: moved by
+// 0x80 - first, the span starts at -128 for a signed compare.
+inline __m128i inByteSpan(__m128i bytes, char first, char last) {
+  const __m128i moved = _mm_add_epi8(
+      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
+  return _mm_cmplt_epi8(
+      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
+}
+
+// What the digits of escapes that start in the block before need of a
+// block: its hex digits (only those inside text, so that an escape cut
+// off by the end is not complete), and, while the path may still be
+// canonical, its lower-case hex letters and its digits "2" to "7" (the
+// first digit of an escape that stands for a byte from 0x20 to 0x7F, the
+// only ones path mode may leave literal).
+struct EscapeDigits {
+  unsigned hex = 0, lower = 0, middle = 0;
+};
+inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
+  EscapeDigits digits;
+  digits.hex =
+      mask(_mm_or_si128(
+          inByteSpan(b, '0', '9'),
+          inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'))) &
+      valid;
+  if (canonical) {
+    digits.lower = mask(inByteSpan(b, 'a', 'f'));
+    digits.middle = mask(inByteSpan(b, '2', '7'));
+  }
+  return digits;
+}
+
+// The bytes of a block that are letters, digits, "+,-./:;" or "%": most
+// bytes of most paths, which then need no closer look.
+inline unsigned ordinaryPathBits(__m128i b, __m128i percent) {
+  return mask(_mm_or_si128(
+      _mm_or_si128(inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'),
+                   inByteSpan(b, '+', ';')),
+      percent));
+}
+
+// The sum of the sixteen byte counters of count.
+inline std::size_t sumOfBytes(__m128i count) {
+  const __m128i sums = _mm_sad_epu8(count, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 }  // namespace simd
 #endif
@@ -491,54 +535,89 @@ inline __m128i hexDigits(__m128i b) {
 // escape are never "%", so no "%" is taken for one.
 // It keeps a loop of its own rather than forEachPaddedBlock's: each block
 // is read with the next, for escapes over the edge, and through the shared
-// loop a path of high bytes took some 13% longer.
+// loop a path of high bytes took some 13% longer. What an escape stands
+// for is read from the masks of its digits: only one whose first digit is
+// "2" to "7" is looked at on its own, and only while the path may still be
+// canonical; once a byte shows that a kept written path may not hold it,
+// the blocks are only searched for escapes.
 inline PathBytes scanPathBytesPadded(std::string_view text) {
 #if defined(__SSE2__)
   PathBytes found;
   const std::size_t n = text.size();
-  // The hex digits of the block, found with the block before.
-  unsigned hexHere =
-      n == 0 ? 0
-             : simd::mask(simd::hexDigits(simd::load(text.data()))) &
-                   simd::validBits(0, n);
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i b = simd::load(text.data() + i);
-    // The next block, for escapes that run over the edge; outside text it
-    // counts for nothing.
-    const bool nextInside = i + 16 < n;
-    const __m128i next =
-        nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
-    const unsigned hexNext = nextInside ? simd::mask(simd::hexDigits(next)) &
-                                              simd::validBits(i + 16, n)
-                                        : 0u;
-    const unsigned hex = hexHere | hexNext << 16;
-    hexHere = hexNext;
-    const unsigned valid = simd::validBits(i, n);
-    const unsigned percent = simd::mask(simd::equals(b, '%')) & valid;
-    const unsigned specials = pathSpecialBits(b) & valid & ~percent;
-    if (specials != 0) {
-      found.canonical = false;
-      // Beyond what path mode leaves literal, a kept path may hold these.
-      __m128i extra =
-          _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-      extra = _mm_or_si128(
-          extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
-      if (specials & ~simd::mask(extra)) found.validEncoding = false;
+  const char* const p = text.data();
+  const auto digitsAt = [&](std::size_t at) {
+    if (at >= n) return simd::EscapeDigits();
+    return simd::escapeDigits(simd::load(p + at),
+                              at + 16 <= n ? 0xFFFFu : simd::validBits(at, n),
+                              found.canonical);
+  };
+  simd::EscapeDigits here = digitsAt(0);
+  // The block at i, b, whose bytes inside text valid marks; false at an
+  // escape that is not complete.
+  const auto scanBlock = [&](std::size_t i, __m128i b, unsigned valid,
+                             __m128i percentBytes, unsigned percent) {
+    const simd::EscapeDigits next = digitsAt(i + 16);
+    if (found.validEncoding &&
+        (simd::ordinaryPathBits(b, percentBytes) & valid) != valid) {
+      const unsigned specials = pathSpecialBits(b) & valid & ~percent;
+      if (specials != 0) {
+        found.canonical = false;
+        // Beyond what path mode leaves literal, a kept path may hold these.
+        __m128i extra =
+            _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+        extra = _mm_or_si128(
+            extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+        if (specials & ~simd::mask(extra)) found.validEncoding = false;
+      }
     }
-    if (percent == 0) continue;
-    if (percent & ~((hex >> 1) & (hex >> 2))) {
+    if (percent != 0) {
+      const unsigned hex = here.hex | next.hex << 16;
+      if (percent & ~((hex >> 1) & (hex >> 2))) return false;
+      if (found.canonical) {
+        // Both digits upper-case; a first digit of "0", "1" or "8" to "F"
+        // stands for a byte path mode encodes.
+        const unsigned lower = here.lower | next.lower << 16;
+        const unsigned middle = here.middle | next.middle << 16;
+        found.canonical = (percent & ((lower >> 1) | (lower >> 2))) == 0;
+        for (unsigned left = percent & (middle >> 1);
+             left != 0 && found.canonical; left &= left - 1) {
+          const std::size_t at =
+              i + static_cast<std::size_t>(__builtin_ctz(left));
+          found.canonical = hasClass(escapedByte(text, at), kEncodeInPath);
+        }
+      }
+    }
+    here = next;
+    return true;
+  };
+  // The escapes of whole blocks are counted a byte lane at a time, and
+  // added up before a lane passes 255.
+  const std::size_t whole = n / 16 * 16;
+  std::size_t i = 0;
+  while (i < whole) {
+    const std::size_t end = std::min<std::size_t>(whole, i + 255 * 16);
+    __m128i laneCounts = _mm_setzero_si128();
+    for (; i < end; i += 16) {
+      const __m128i b = simd::load(p + i);
+      const __m128i percentBytes = simd::equals(b, '%');
+      laneCounts = _mm_sub_epi8(laneCounts, percentBytes);
+      if (!scanBlock(i, b, 0xFFFF, percentBytes, simd::mask(percentBytes))) {
+        found.badEscape = true;
+        return found;
+      }
+    }
+    found.escapes += simd::sumOfBytes(laneCounts);
+  }
+  if (i < n) {
+    const __m128i b = simd::load(p + i);
+    const __m128i percentBytes = simd::equals(b, '%');
+    const unsigned valid = simd::validBits(i, n);
+    const unsigned percent = simd::mask(percentBytes) & valid;
+    if (!scanBlock(i, b, valid, percentBytes, percent)) {
       found.badEscape = true;
       return found;
     }
     found.escapes += simd::popcount16(percent);
-    // Escapes are sparse beside the bytes between them: each is looked at
-    // on its own, until one shows the path is not canonical.
-    for (unsigned left = percent; left != 0 && found.canonical;
-         left &= left - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(left));
-      found.canonical = hasClass(escapedByte(text, at), kEncodeInPath) &&
-                        isUpperCaseEscape(text, at);
-    }
   }
   return found;
 #else
@@ -837,6 +916,19 @@ inline MainPartScan scanMainPart(std::string_view text) {
   MainPartScan scan;
   for (std::size_t i = 0; i < n; i += 16) {
     const std::size_t at = i + 16 <= n ? i : n - 16;
+    // Most blocks hold nothing that changes the scan once a "%" and a "?"
+    // are found: one mask of what still counts says so.
+    const __m128i bytes = simd::load(text.data() + at);
+    __m128i counts = _mm_or_si128(
+        _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes),
+            simd::equals(bytes, 0x7F)),
+        simd::equals(bytes, '#'));
+    if (!scan.percent) counts = _mm_or_si128(counts, simd::equals(bytes, '%'));
+    if (scan.question == std::string_view::npos) {
+      counts = _mm_or_si128(counts, simd::equals(bytes, '?'));
+    }
+    if ((simd::mask(counts) >> (i - at)) == 0) continue;
     simd::MainPartBits bits =
         simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
     if (bits.hash != 0) {
