@@ -514,11 +514,11 @@ inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
 
 // The bytes of a block that are letters, digits, "+,-./:;" or "%": most
 // bytes of most paths, which then need no closer look.
-inline unsigned ordinaryPathBits(__m128i b, __m128i percent) {
-  return mask(_mm_or_si128(
+inline __m128i ordinaryPathBytes(__m128i b, __m128i percent) {
+  return _mm_or_si128(
       _mm_or_si128(inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'),
                    inByteSpan(b, '+', ';')),
-      percent));
+      percent);
 }
 
 // The sum of the sixteen byte counters of count.
@@ -551,40 +551,123 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
                               at + 16 <= n ? 0xFFFFu : simd::validBits(at, n),
                               found.canonical);
   };
-  simd::EscapeDigits here = digitsAt(0);
+  // Bytes other than escapes: whether the path may still be canonical, and
+  // written back as it stands.
+  const auto checkSpecials = [&](__m128i b, unsigned valid,
+                                 __m128i percentBytes, unsigned percent) {
+    if ((simd::mask(simd::ordinaryPathBytes(b, percentBytes)) & valid) ==
+        valid) {
+      return;
+    }
+    const unsigned specials = pathSpecialBits(b) & valid & ~percent;
+    if (specials == 0) return;
+    found.canonical = false;
+    // Beyond what path mode leaves literal, a kept path may hold these.
+    __m128i extra =
+        _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+    extra = _mm_or_si128(
+        extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+    if (specials & ~simd::mask(extra)) found.validEncoding = false;
+  };
+  // Whether escapes at the bits of percent (bit k for text[at + k]), whose
+  // digits' masks start at the same byte, keep the path canonical: both
+  // digits upper-case, and a first digit of "0", "1" or "8" to "F" stands
+  // for a byte path mode encodes; only the others are looked up.
+  const auto canonicalEscapes =
+      [&](std::size_t at, std::uint64_t percent, std::uint64_t lowerNext1,
+          std::uint64_t lowerNext2, std::uint64_t middleNext1) {
+        if (percent & (lowerNext1 | lowerNext2)) return false;
+        for (std::uint64_t left = percent & middleNext1; left != 0;
+             left &= left - 1) {
+          if (!hasClass(escapedByte(text, at + static_cast<std::size_t>(
+                                                   __builtin_ctzll(left))),
+                        kEncodeInPath)) {
+            return false;
+          }
+        }
+        return true;
+      };
+  std::size_t i = 0;
+  // Four whole blocks at a time, their masks gathered into one word each,
+  // so that the escapes of 64 bytes are checked at once; groups of 63, so
+  // that no lane counts past 252.
+  while (i + 64 <= n) {
+    __m128i laneCounts = _mm_setzero_si128();
+    for (unsigned chunk = 0; chunk < 63 && i + 64 <= n; ++chunk, i += 64) {
+      const bool canonical = found.canonical;
+      std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
+      __m128i blocks[4], percentBytes[4];
+      const auto gather = [](__m128i bits, unsigned k) {
+        return std::uint64_t{simd::mask(bits)} << (16 * k);
+      };
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+      for (unsigned k = 0; k < 4; ++k) {
+        const __m128i b = simd::load(p + i + 16 * k);
+        blocks[k] = b;
+        percentBytes[k] = simd::equals(b, '%');
+        laneCounts = _mm_sub_epi8(laneCounts, percentBytes[k]);
+        percent |= gather(percentBytes[k], k);
+        hex |= gather(
+            _mm_or_si128(simd::inByteSpan(b, '0', '9'),
+                         simd::inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)),
+                                          'a', 'f')),
+            k);
+        if (canonical) {
+          lower |= gather(simd::inByteSpan(b, 'a', 'f'), k);
+          middle |= gather(simd::inByteSpan(b, '2', '7'), k);
+        }
+      }
+      if (found.validEncoding &&
+          simd::mask(_mm_and_si128(
+              _mm_and_si128(
+                  simd::ordinaryPathBytes(blocks[0], percentBytes[0]),
+                  simd::ordinaryPathBytes(blocks[1], percentBytes[1])),
+              _mm_and_si128(simd::ordinaryPathBytes(blocks[2], percentBytes[2]),
+                            simd::ordinaryPathBytes(
+                                blocks[3], percentBytes[3])))) != 0xFFFF) {
+        for (unsigned k = 0; k < 4; ++k) {
+          checkSpecials(blocks[k], 0xFFFF, percentBytes[k],
+                        static_cast<unsigned>(percent >> (16 * k)) & 0xFFFF);
+        }
+      }
+      if (percent == 0) continue;
+      // An escape at the end reads its digits from the block after.
+      const simd::EscapeDigits after = digitsAt(i + 64);
+      const std::uint64_t hexNext1 = hex >> 1 | std::uint64_t{after.hex} << 63;
+      const std::uint64_t hexNext2 = hex >> 2 | std::uint64_t{after.hex} << 62;
+      if (percent & ~(hexNext1 & hexNext2)) {
+        found.badEscape = true;
+        return found;
+      }
+      if (found.canonical) {
+        found.canonical = canonicalEscapes(
+            i, percent, lower >> 1 | std::uint64_t{after.lower} << 63,
+            lower >> 2 | std::uint64_t{after.lower} << 62,
+            middle >> 1 | std::uint64_t{after.middle} << 63);
+      }
+    }
+    found.escapes += simd::sumOfBytes(laneCounts);
+  }
+  // Then a block at a time.
+  simd::EscapeDigits here = digitsAt(i);
   // The block at i, b, whose bytes inside text valid marks; false at an
   // escape that is not complete.
   const auto scanBlock = [&](std::size_t i, __m128i b, unsigned valid,
                              __m128i percentBytes, unsigned percent) {
     const simd::EscapeDigits next = digitsAt(i + 16);
-    if (found.validEncoding &&
-        (simd::ordinaryPathBits(b, percentBytes) & valid) != valid) {
-      const unsigned specials = pathSpecialBits(b) & valid & ~percent;
-      if (specials != 0) {
-        found.canonical = false;
-        // Beyond what path mode leaves literal, a kept path may hold these.
-        __m128i extra =
-            _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-        extra = _mm_or_si128(
-            extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
-        if (specials & ~simd::mask(extra)) found.validEncoding = false;
-      }
-    }
+    if (found.validEncoding) checkSpecials(b, valid, percentBytes, percent);
     if (percent != 0) {
       const unsigned hex = here.hex | next.hex << 16;
       if (percent & ~((hex >> 1) & (hex >> 2))) return false;
       if (found.canonical) {
-        // Both digits upper-case; a first digit of "0", "1" or "8" to "F"
-        // stands for a byte path mode encodes.
         const unsigned lower = here.lower | next.lower << 16;
         const unsigned middle = here.middle | next.middle << 16;
-        found.canonical = (percent & ((lower >> 1) | (lower >> 2))) == 0;
-        for (unsigned left = percent & (middle >> 1);
-             left != 0 && found.canonical; left &= left - 1) {
-          const std::size_t at =
-              i + static_cast<std::size_t>(__builtin_ctz(left));
-          found.canonical = hasClass(escapedByte(text, at), kEncodeInPath);
-        }
+        found.canonical =
+            canonicalEscapes(i, percent, lower >> 1, lower >> 2, middle >> 1);
       }
     }
     here = next;
@@ -593,7 +676,6 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
   // The escapes of whole blocks are counted a byte lane at a time, and
   // added up before a lane passes 255.
   const std::size_t whole = n / 16 * 16;
-  std::size_t i = 0;
   while (i < whole) {
     const std::size_t end = std::min<std::size_t>(whole, i + 255 * 16);
     __m128i laneCounts = _mm_setzero_si128();
@@ -914,21 +996,34 @@ inline MainPartScan scanMainPart(std::string_view text) {
     return scanShortMainPartPadded(copy, n);
   }
   MainPartScan scan;
-  for (std::size_t i = 0; i < n; i += 16) {
-    const std::size_t at = i + 16 <= n ? i : n - 16;
-    // Most blocks hold nothing that changes the scan once a "%" and a "?"
-    // are found: one mask of what still counts says so.
-    const __m128i bytes = simd::load(text.data() + at);
-    __m128i counts = _mm_or_si128(
+  // Most blocks hold nothing that changes the scan once a "%" and a "?"
+  // are found: one mask of what still counts, for a block or for four,
+  // says so.
+  const auto counts = [&scan](const char* p) {
+    const __m128i bytes = simd::load(p);
+    __m128i found = _mm_or_si128(
         _mm_or_si128(
             _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes),
             simd::equals(bytes, 0x7F)),
         simd::equals(bytes, '#'));
-    if (!scan.percent) counts = _mm_or_si128(counts, simd::equals(bytes, '%'));
+    if (!scan.percent) found = _mm_or_si128(found, simd::equals(bytes, '%'));
     if (scan.question == std::string_view::npos) {
-      counts = _mm_or_si128(counts, simd::equals(bytes, '?'));
+      found = _mm_or_si128(found, simd::equals(bytes, '?'));
     }
-    if ((simd::mask(counts) >> (i - at)) == 0) continue;
+    return found;
+  };
+  for (std::size_t i = 0; i < n; i += 16) {
+    if (i + 64 <= n) {
+      const char* p = text.data() + i;
+      if (simd::mask(_mm_or_si128(
+              _mm_or_si128(counts(p), counts(p + 16)),
+              _mm_or_si128(counts(p + 32), counts(p + 48)))) == 0) {
+        i += 48;
+        continue;
+      }
+    }
+    const std::size_t at = i + 16 <= n ? i : n - 16;
+    if ((simd::mask(counts(text.data() + at)) >> (i - at)) == 0) continue;
     simd::MainPartBits bits =
         simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
     if (bits.hash != 0) {
