@@ -501,6 +501,22 @@ TEST(ScanTest, LongPathsOfEscapes) {
       std::vector<char> padded(text.begin(), text.end());
       padded.insert(padded.end(), 16, '\0');
       expectPathBytesAgree(text, std::string_view(padded.data(), size));
+      std::string expected(size, '\0');
+      expected.resize(static_cast<std::size_t>(
+          writeDecoded(expected.data(), text) - expected.data()));
+      std::vector<char> out(size + 16, '\0');
+      const char* end =
+          writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
+      EXPECT_EQ(std::string_view(out.data(),
+                                 static_cast<std::size_t>(end - out.data())),
+                expected)
+          << unit << " x " << size;
+      std::string inPlace = text;
+      end = decodeInPlace(inPlace.data(), size);
+      EXPECT_EQ(std::string_view(inPlace.data(), static_cast<std::size_t>(
+                                                     end - inPlace.data())),
+                expected)
+          << unit << " x " << size << ", in place";
       // One escape cut short at the end, and one in the middle.
       for (std::size_t at : {size - 1, size / 2}) {
         std::string cut = text;
