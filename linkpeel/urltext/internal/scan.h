@@ -49,6 +49,14 @@ inline unsigned popcount16(unsigned mask) {
   mask = (mask + (mask >> 4)) & 0x0F0F;
   return (mask + (mask >> 8)) & 0x1F;
 }
+
+// The same for 64 bits.
+inline unsigned popcount64(std::uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
+}
 }  // namespace simd
 #endif
 
@@ -521,25 +529,18 @@ inline __m128i ordinaryPathBytes(__m128i b, __m128i percent) {
       percent);
 }
 
-// The sum of the sixteen byte counters of count.
-inline std::size_t sumOfBytes(__m128i count) {
-  const __m128i sums = _mm_sad_epu8(count, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-}
 }  // namespace simd
 #endif
 
-// The same a block at a time; text must be followed by fifteen readable
+// The same 64 bytes at a time; text must be followed by fifteen readable
 // bytes. Every "%" is looked at where it stands: the two digits of an
-// escape are never "%", so no "%" is taken for one.
-// It keeps a loop of its own rather than forEachPaddedBlock's: each block
-// is read with the next, for escapes over the edge, and through the shared
-// loop a path of high bytes took some 13% longer. What an escape stands
-// for is read from the masks of its digits: only one whose first digit is
-// "2" to "7" is looked at on its own, and only while the path may still be
-// canonical; once a byte shows that a kept written path may not hold it,
-// the blocks are only searched for escapes.
+// escape are never "%", so no "%" is taken for one. It keeps a loop of its
+// own rather than forEachPaddedBlock's: escapes over the edge of a chunk
+// read the block after it. What an escape stands for is read from the
+// masks of its digits: only one whose first digit is "2" to "7" is looked
+// at on its own, and only while the path may still be canonical; once a
+// byte shows that a kept written path may not hold it, the chunks are only
+// searched for escapes.
 inline PathBytes scanPathBytesPadded(std::string_view text) {
 #if defined(__SSE2__)
   PathBytes found;
@@ -587,119 +588,76 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
         }
         return true;
       };
-  std::size_t i = 0;
-  // Four whole blocks at a time, their masks gathered into one word each,
-  // so that the escapes of 64 bytes are checked at once; groups of 63, so
-  // that no lane counts past 252.
-  while (i + 64 <= n) {
-    __m128i laneCounts = _mm_setzero_si128();
-    for (unsigned chunk = 0; chunk < 63 && i + 64 <= n; ++chunk, i += 64) {
-      const bool canonical = found.canonical;
-      std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
-      __m128i blocks[4], percentBytes[4];
-      const auto gather = [](__m128i bits, unsigned k) {
-        return std::uint64_t{simd::mask(bits)} << (16 * k);
-      };
+  // Four blocks at a time, their masks gathered into one word each, so
+  // that the escapes of 64 bytes are checked at once. The last bytes are
+  // read from a copy followed by zero bytes, which are neither "%" nor
+  // digits, so that every chunk is read whole.
+  for (std::size_t i = 0; i < n; i += 64) {
+    const bool canonical = found.canonical;
+    const char* chunk = p + i;
+    std::uint64_t valid = ~std::uint64_t{0};
+    char last[64];
+    if (n - i < 64) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, chunk, n - i);
+      chunk = last;
+      valid = (std::uint64_t{1} << (n - i)) - 1;
+    }
+    std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
+    __m128i blocks[4], percentBytes[4];
+    const auto gather = [](__m128i bits, unsigned k) {
+      return std::uint64_t{simd::mask(bits)} << (16 * k);
+    };
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
 #pragma GCC unroll 4
 #endif
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i b = simd::load(chunk + 16 * k);
+      blocks[k] = b;
+      percentBytes[k] = simd::equals(b, '%');
+      percent |= gather(percentBytes[k], k);
+      hex |= gather(
+          _mm_or_si128(
+              simd::inByteSpan(b, '0', '9'),
+              simd::inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f')),
+          k);
+      if (canonical) {
+        lower |= gather(simd::inByteSpan(b, 'a', 'f'), k);
+        middle |= gather(simd::inByteSpan(b, '2', '7'), k);
+      }
+    }
+    if (found.validEncoding &&
+        simd::mask(_mm_and_si128(
+            _mm_and_si128(simd::ordinaryPathBytes(blocks[0], percentBytes[0]),
+                          simd::ordinaryPathBytes(blocks[1], percentBytes[1])),
+            _mm_and_si128(simd::ordinaryPathBytes(blocks[2], percentBytes[2]),
+                          simd::ordinaryPathBytes(
+                              blocks[3], percentBytes[3])))) != 0xFFFF) {
       for (unsigned k = 0; k < 4; ++k) {
-        const __m128i b = simd::load(p + i + 16 * k);
-        blocks[k] = b;
-        percentBytes[k] = simd::equals(b, '%');
-        laneCounts = _mm_sub_epi8(laneCounts, percentBytes[k]);
-        percent |= gather(percentBytes[k], k);
-        hex |= gather(
-            _mm_or_si128(simd::inByteSpan(b, '0', '9'),
-                         simd::inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)),
-                                          'a', 'f')),
-            k);
-        if (canonical) {
-          lower |= gather(simd::inByteSpan(b, 'a', 'f'), k);
-          middle |= gather(simd::inByteSpan(b, '2', '7'), k);
-        }
-      }
-      if (found.validEncoding &&
-          simd::mask(_mm_and_si128(
-              _mm_and_si128(
-                  simd::ordinaryPathBytes(blocks[0], percentBytes[0]),
-                  simd::ordinaryPathBytes(blocks[1], percentBytes[1])),
-              _mm_and_si128(simd::ordinaryPathBytes(blocks[2], percentBytes[2]),
-                            simd::ordinaryPathBytes(
-                                blocks[3], percentBytes[3])))) != 0xFFFF) {
-        for (unsigned k = 0; k < 4; ++k) {
-          checkSpecials(blocks[k], 0xFFFF, percentBytes[k],
-                        static_cast<unsigned>(percent >> (16 * k)) & 0xFFFF);
-        }
-      }
-      if (percent == 0) continue;
-      // An escape at the end reads its digits from the block after.
-      const simd::EscapeDigits after = digitsAt(i + 64);
-      const std::uint64_t hexNext1 = hex >> 1 | std::uint64_t{after.hex} << 63;
-      const std::uint64_t hexNext2 = hex >> 2 | std::uint64_t{after.hex} << 62;
-      if (percent & ~(hexNext1 & hexNext2)) {
-        found.badEscape = true;
-        return found;
-      }
-      if (found.canonical) {
-        found.canonical = canonicalEscapes(
-            i, percent, lower >> 1 | std::uint64_t{after.lower} << 63,
-            lower >> 2 | std::uint64_t{after.lower} << 62,
-            middle >> 1 | std::uint64_t{after.middle} << 63);
+        checkSpecials(blocks[k],
+                      static_cast<unsigned>(valid >> (16 * k)) & 0xFFFF,
+                      percentBytes[k],
+                      static_cast<unsigned>(percent >> (16 * k)) & 0xFFFF);
       }
     }
-    found.escapes += simd::sumOfBytes(laneCounts);
-  }
-  // Then a block at a time.
-  simd::EscapeDigits here = digitsAt(i);
-  // The block at i, b, whose bytes inside text valid marks; false at an
-  // escape that is not complete.
-  const auto scanBlock = [&](std::size_t i, __m128i b, unsigned valid,
-                             __m128i percentBytes, unsigned percent) {
-    const simd::EscapeDigits next = digitsAt(i + 16);
-    if (found.validEncoding) checkSpecials(b, valid, percentBytes, percent);
-    if (percent != 0) {
-      const unsigned hex = here.hex | next.hex << 16;
-      if (percent & ~((hex >> 1) & (hex >> 2))) return false;
-      if (found.canonical) {
-        const unsigned lower = here.lower | next.lower << 16;
-        const unsigned middle = here.middle | next.middle << 16;
-        found.canonical =
-            canonicalEscapes(i, percent, lower >> 1, lower >> 2, middle >> 1);
-      }
-    }
-    here = next;
-    return true;
-  };
-  // The escapes of whole blocks are counted a byte lane at a time, and
-  // added up before a lane passes 255.
-  const std::size_t whole = n / 16 * 16;
-  while (i < whole) {
-    const std::size_t end = std::min<std::size_t>(whole, i + 255 * 16);
-    __m128i laneCounts = _mm_setzero_si128();
-    for (; i < end; i += 16) {
-      const __m128i b = simd::load(p + i);
-      const __m128i percentBytes = simd::equals(b, '%');
-      laneCounts = _mm_sub_epi8(laneCounts, percentBytes);
-      if (!scanBlock(i, b, 0xFFFF, percentBytes, simd::mask(percentBytes))) {
-        found.badEscape = true;
-        return found;
-      }
-    }
-    found.escapes += simd::sumOfBytes(laneCounts);
-  }
-  if (i < n) {
-    const __m128i b = simd::load(p + i);
-    const __m128i percentBytes = simd::equals(b, '%');
-    const unsigned valid = simd::validBits(i, n);
-    const unsigned percent = simd::mask(percentBytes) & valid;
-    if (!scanBlock(i, b, valid, percentBytes, percent)) {
+    if (percent == 0) continue;
+    // An escape at the end reads its digits from the block after.
+    const simd::EscapeDigits after = digitsAt(i + 64);
+    const std::uint64_t hexNext1 = hex >> 1 | std::uint64_t{after.hex} << 63;
+    const std::uint64_t hexNext2 = hex >> 2 | std::uint64_t{after.hex} << 62;
+    if (percent & ~(hexNext1 & hexNext2)) {
       found.badEscape = true;
       return found;
     }
-    found.escapes += simd::popcount16(percent);
+    found.escapes += simd::popcount64(percent);
+    if (found.canonical) {
+      found.canonical = canonicalEscapes(
+          i, percent, lower >> 1 | std::uint64_t{after.lower} << 63,
+          lower >> 2 | std::uint64_t{after.lower} << 62,
+          middle >> 1 | std::uint64_t{after.middle} << 63);
+    }
   }
   return found;
 #else
