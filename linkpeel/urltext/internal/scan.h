@@ -37,6 +37,14 @@ inline __m128i inRange(__m128i bytes, char first, char last) {
       _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(first - 1))),
       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(last + 1))));
 }
+// first <= byte <= last, for any bytes, in two instructions: moved by
+// 0x80 - first, the span starts at -128 for a signed compare.
+inline __m128i inByteSpan(__m128i bytes, char first, char last) {
+  const __m128i moved = _mm_add_epi8(
+      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
+  return _mm_cmplt_epi8(
+      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
+}
 inline unsigned mask(__m128i bytes) {
   return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
@@ -141,11 +149,12 @@ inline MainPartBits mainPartBits(const char* p, unsigned skip) {
 // not leave literal ("%" included).
 inline unsigned pathSpecialBits(__m128i b) {
   // Letters, digits and - . _ ~ $ & + , / : ; = @
-  __m128i literal =
-      _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
-  literal = _mm_or_si128(literal, simd::inRange(b, 'a', 'z'));
-  literal = _mm_or_si128(
-      literal, _mm_or_si128(simd::equals(b, '$'), simd::equals(b, '&')));
+  __m128i literal = _mm_or_si128(simd::inByteSpan(b, '+', ';'),
+                                 simd::inByteSpan(b, '@', 'Z'));
+  literal = _mm_or_si128(literal, simd::inByteSpan(b, 'a', 'z'));
+  // "$" and "&" are 0x24 and 0x26: with bit 1 set, both are "&".
+  literal = _mm_or_si128(literal,
+                         simd::equals(_mm_or_si128(b, _mm_set1_epi8(2)), '&'));
   literal = _mm_or_si128(
       literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
   literal = _mm_or_si128(literal, simd::equals(b, '~'));
@@ -488,14 +497,6 @@ inline PathBytes scanPathBytesScalar(std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-// first <= byte <= last, for any bytes, in two instructions: moved by
-// 0x80 - first, the span starts at -128 for a signed compare.
-inline __m128i inByteSpan(__m128i bytes, char first, char last) {
-  const __m128i moved = _mm_add_epi8(
-      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
-  return _mm_cmplt_epi8(
-      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
-}
 
 // What the digits of escapes that start in the block before need of a
 // block: its hex digits (only those inside text, so that an escape cut
