@@ -182,6 +182,56 @@ const char* decodeBlocksBehind(char*& out, const char* in, const char* end) {
   return in;
 }
 
+// Copies size bytes from in to out sixteen at a time, writing up to
+// fifteen bytes past out + size (at least sixteen when size is 0); each
+// block is read before it is written, so out may lie sixteen or more bytes
+// behind in.
+inline void copyBlocks(char* out, const char* in, std::size_t size) {
+  std::size_t k = 0;
+  do {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), simd::load(in + k));
+    k += 16;
+  } while (k < size);
+}
+
+// Decodes 64 bytes at a time, their "%" found in one word: each run before
+// an escape is copied a block at a time, as decodeBlocksBehind does. Goes
+// on while 64 + slack bytes are left; a run reads up to fifteen bytes past
+// the 64, which must be readable (slack 16, or padding after text). out
+// either lies apart from the text or sixteen or more bytes behind in, and
+// must have room for sixteen bytes past the decoding. Returns where it
+// stopped.
+const char* decodeChunks(char*& out, const char* in, const char* end,
+                         std::size_t slack) {
+  // Kept apart from the caller's, which the byte stores could alias.
+  char* next = out;
+  while (static_cast<std::size_t>(end - in) >= 64 + slack) {
+    std::uint64_t percent = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+      percent |=
+          std::uint64_t{simd::mask(simd::equals(simd::load(in + 16 * k), '%'))}
+          << (16 * k);
+    }
+    std::size_t from = 0;
+    // An escape's digits are never "%", so each bit starts one.
+    for (; percent != 0; percent &= percent - 1) {
+      const auto at = static_cast<std::size_t>(__builtin_ctzll(percent));
+      copyBlocks(next, in + from, at - from);
+      next += at - from;
+      *next++ = static_cast<char>(escapedByte(std::string_view(in + at, 3), 0));
+      from = at + 3;
+    }
+    if (from < 64) {
+      copyBlocks(next, in + from, 64 - from);
+      next += 64 - from;
+      from = 64;
+    }
+    in += from;
+  }
+  out = next;
+  return in;
+}
+
 }  // namespace
 #endif
 
@@ -198,7 +248,10 @@ char* decodeInPlace(char* text, std::size_t size) {
     *out++ = static_cast<char>(escapedByte(std::string_view(in, 3), 0));
     in += 3;
 #if defined(__SSE2__)
-    if (in - out >= 16) in = decodeBlocksBehind(out, in, end);
+    if (in - out >= 16) {
+      in = decodeChunks(out, in, end, 16);
+      in = decodeBlocksBehind(out, in, end);
+    }
     // A block of sixteen is read whole before it is written; out is behind
     // in, so a store never reaches bytes not yet read.
     unsigned found = 0;
@@ -229,7 +282,9 @@ char* decodeInPlace(char* text, std::size_t size) {
 // starts at a byte of text, so reads stay within the fifteen bytes after it.
 char* writeDecodedPadded(char* out, std::string_view text) {
 #if defined(__SSE2__)
-  std::size_t i = 0;
+  std::size_t i = static_cast<std::size_t>(
+      decodeChunks(out, text.data(), text.data() + text.size(), 0) -
+      text.data());
   while (i < text.size()) {
     const char* block = text.data() + i;
     const std::size_t end = std::min<std::size_t>(16, text.size() - i);

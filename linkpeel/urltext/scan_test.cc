@@ -455,5 +455,80 @@ TEST(ScanTest, BlockDecodingMatchesPlainDecoding) {
   }
 }
 
+// What an escape stands for decides whether a path is canonical: each byte
+// value, in upper- and lower-case hex, at every offset of a path that is
+// canonical without it (escapes of high bytes beside literal ones).
+TEST(ScanTest, EachEscapeInACanonicalPath) {
+  constexpr std::string_view kCanonical = "ab%C3%A9/%E2%82%ACz-9.%7F~x%20";
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t size : {std::size_t{31}, std::size_t{48}, std::size_t{70}}) {
+    std::string base;
+    while (base.size() < size) base += kCanonical;
+    base.resize(size);
+    // Not cut inside an escape.
+    for (std::size_t i = size - 2; i < size; ++i) {
+      if (base[i] == '%') base[i] = 'q';
+    }
+    for (int value = 0; value < 256; ++value) {
+      for (bool lower : {false, true}) {
+        char escape[3] = {'%', kHex[value >> 4], kHex[value & 15]};
+        if (lower) {
+          for (char& c : escape) c = static_cast<char>(std::tolower(c));
+        }
+        for (std::size_t at = 0; at + 3 <= size; ++at) {
+          std::string text = base;
+          text.replace(at, 3, escape, 3);
+          // An escape written over may leave a "%" without its digits.
+          std::vector<char> padded(text.begin(), text.end());
+          padded.insert(padded.end(), 16, '%');
+          expectPathBytesAgree(text, std::string_view(padded.data(), size));
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Paths of thousands of blocks, where the count of escapes is kept a lane
+// at a time and added up now and then.
+TEST(ScanTest, LongPathsOfEscapes) {
+  for (std::size_t size : {std::size_t{4079}, std::size_t{4080},
+                           std::size_t{4097}, std::size_t{65536 + 7}}) {
+    for (std::string_view unit : {"a%41/", "%C3%A9", "x", "%25%7e%5B"}) {
+      std::string text;
+      while (text.size() + unit.size() <= size) text += unit;
+      text.append(size - text.size(), 'b');
+      std::vector<char> padded(text.begin(), text.end());
+      padded.insert(padded.end(), 16, '\0');
+      expectPathBytesAgree(text, std::string_view(padded.data(), size));
+      std::string expected(size, '\0');
+      expected.resize(static_cast<std::size_t>(
+          writeDecoded(expected.data(), text) - expected.data()));
+      std::vector<char> out(size + 16, '\0');
+      const char* end =
+          writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
+      EXPECT_EQ(std::string_view(out.data(),
+                                 static_cast<std::size_t>(end - out.data())),
+                expected)
+          << unit << " x " << size;
+      std::string inPlace = text;
+      end = decodeInPlace(inPlace.data(), size);
+      EXPECT_EQ(std::string_view(inPlace.data(), static_cast<std::size_t>(
+                                                     end - inPlace.data())),
+                expected)
+          << unit << " x " << size << ", in place";
+      // One escape cut short at the end, and one in the middle.
+      for (std::size_t at : {size - 1, size / 2}) {
+        std::string cut = text;
+        cut[at] = '%';
+        if (at + 1 < size) cut[at + 1] = 'g';
+        std::vector<char> cutPadded(cut.begin(), cut.end());
+        cutPadded.insert(cutPadded.end(), 16, '0');
+        expectPathBytesAgree(cut, std::string_view(cutPadded.data(), size));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace linkpeel::urltext::internal

@@ -4,6 +4,7 @@
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,14 @@ inline __m128i inRange(__m128i bytes, char first, char last) {
       _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(first - 1))),
       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(last + 1))));
 }
+// first <= byte <= last, for any bytes, in two instructions: moved by
+// 0x80 - first, the span starts at -128 for a signed compare.
+inline __m128i inByteSpan(__m128i bytes, char first, char last) {
+  const __m128i moved = _mm_add_epi8(
+      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
+  return _mm_cmplt_epi8(
+      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
+}
 inline unsigned mask(__m128i bytes) {
   return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
@@ -47,6 +56,14 @@ inline unsigned popcount16(unsigned mask) {
   mask = (mask & 0x3333) + ((mask >> 2) & 0x3333);
   mask = (mask + (mask >> 4)) & 0x0F0F;
   return (mask + (mask >> 8)) & 0x1F;
+}
+
+// The same for 64 bits.
+inline unsigned popcount64(std::uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555u);
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
 }
 }  // namespace simd
 #endif
@@ -132,11 +149,12 @@ inline MainPartBits mainPartBits(const char* p, unsigned skip) {
 // not leave literal ("%" included).
 inline unsigned pathSpecialBits(__m128i b) {
   // Letters, digits and - . _ ~ $ & + , / : ; = @
-  __m128i literal =
-      _mm_or_si128(simd::inRange(b, '+', ';'), simd::inRange(b, '@', 'Z'));
-  literal = _mm_or_si128(literal, simd::inRange(b, 'a', 'z'));
-  literal = _mm_or_si128(
-      literal, _mm_or_si128(simd::equals(b, '$'), simd::equals(b, '&')));
+  __m128i literal = _mm_or_si128(simd::inByteSpan(b, '+', ';'),
+                                 simd::inByteSpan(b, '@', 'Z'));
+  literal = _mm_or_si128(literal, simd::inByteSpan(b, 'a', 'z'));
+  // "$" and "&" are 0x24 and 0x26: with bit 1 set, both are "&".
+  literal = _mm_or_si128(literal,
+                         simd::equals(_mm_or_si128(b, _mm_set1_epi8(2)), '&'));
   literal = _mm_or_si128(
       literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
   literal = _mm_or_si128(literal, simd::equals(b, '~'));
@@ -479,65 +497,167 @@ inline PathBytes scanPathBytesScalar(std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-inline __m128i hexDigits(__m128i b) {
-  return _mm_or_si128(inRange(b, '0', '9'),
-                      inRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+
+// What the digits of escapes that start in the block before need of a
+// block: its hex digits (only those inside text, so that an escape cut
+// off by the end is not complete), and, while the path may still be
+// canonical, its lower-case hex letters and its digits "2" to "7" (the
+// first digit of an escape that stands for a byte from 0x20 to 0x7F, the
+// only ones path mode may leave literal).
+struct EscapeDigits {
+  unsigned hex = 0, lower = 0, middle = 0;
+};
+inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
+  EscapeDigits digits;
+  digits.hex =
+      mask(_mm_or_si128(
+          inByteSpan(b, '0', '9'),
+          inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'))) &
+      valid;
+  if (canonical) {
+    digits.lower = mask(inByteSpan(b, 'a', 'f'));
+    digits.middle = mask(inByteSpan(b, '2', '7'));
+  }
+  return digits;
 }
+
+// The bytes of a block that are letters, digits, "+,-./:;" or "%": most
+// bytes of most paths, which then need no closer look.
+inline __m128i ordinaryPathBytes(__m128i b, __m128i percent) {
+  return _mm_or_si128(
+      _mm_or_si128(inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'),
+                   inByteSpan(b, '+', ';')),
+      percent);
+}
+
 }  // namespace simd
 #endif
 
-// The same a block at a time; text must be followed by fifteen readable
+// The same 64 bytes at a time; text must be followed by fifteen readable
 // bytes. Every "%" is looked at where it stands: the two digits of an
-// escape are never "%", so no "%" is taken for one.
-// It keeps a loop of its own rather than forEachPaddedBlock's: each block
-// is read with the next, for escapes over the edge, and through the shared
-// loop a path of high bytes took some 13% longer.
+// escape are never "%", so no "%" is taken for one. It keeps a loop of its
+// own rather than forEachPaddedBlock's: escapes over the edge of a chunk
+// read the block after it. What an escape stands for is read from the
+// masks of its digits: only one whose first digit is "2" to "7" is looked
+// at on its own, and only while the path may still be canonical; once a
+// byte shows that a kept written path may not hold it, the chunks are only
+// searched for escapes.
 inline PathBytes scanPathBytesPadded(std::string_view text) {
 #if defined(__SSE2__)
   PathBytes found;
   const std::size_t n = text.size();
-  // The hex digits of the block, found with the block before.
-  unsigned hexHere =
-      n == 0 ? 0
-             : simd::mask(simd::hexDigits(simd::load(text.data()))) &
-                   simd::validBits(0, n);
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i b = simd::load(text.data() + i);
-    // The next block, for escapes that run over the edge; outside text it
-    // counts for nothing.
-    const bool nextInside = i + 16 < n;
-    const __m128i next =
-        nextInside ? simd::load(text.data() + i + 16) : _mm_setzero_si128();
-    const unsigned hexNext = nextInside ? simd::mask(simd::hexDigits(next)) &
-                                              simd::validBits(i + 16, n)
-                                        : 0u;
-    const unsigned hex = hexHere | hexNext << 16;
-    hexHere = hexNext;
-    const unsigned valid = simd::validBits(i, n);
-    const unsigned percent = simd::mask(simd::equals(b, '%')) & valid;
+  const char* const p = text.data();
+  const auto digitsAt = [&](std::size_t at) {
+    if (at >= n) return simd::EscapeDigits();
+    return simd::escapeDigits(simd::load(p + at),
+                              at + 16 <= n ? 0xFFFFu : simd::validBits(at, n),
+                              found.canonical);
+  };
+  // Bytes other than escapes: whether the path may still be canonical, and
+  // written back as it stands.
+  const auto checkSpecials = [&](__m128i b, unsigned valid,
+                                 __m128i percentBytes, unsigned percent) {
+    if ((simd::mask(simd::ordinaryPathBytes(b, percentBytes)) & valid) ==
+        valid) {
+      return;
+    }
     const unsigned specials = pathSpecialBits(b) & valid & ~percent;
-    if (specials != 0) {
-      found.canonical = false;
-      // Beyond what path mode leaves literal, a kept path may hold these.
-      __m128i extra =
-          _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-      extra = _mm_or_si128(
-          extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
-      if (specials & ~simd::mask(extra)) found.validEncoding = false;
+    if (specials == 0) return;
+    found.canonical = false;
+    // Beyond what path mode leaves literal, a kept path may hold these.
+    __m128i extra =
+        _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
+    extra = _mm_or_si128(
+        extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
+    if (specials & ~simd::mask(extra)) found.validEncoding = false;
+  };
+  // Whether escapes at the bits of percent (bit k for text[at + k]), whose
+  // digits' masks start at the same byte, keep the path canonical: both
+  // digits upper-case, and a first digit of "0", "1" or "8" to "F" stands
+  // for a byte path mode encodes; only the others are looked up.
+  const auto canonicalEscapes =
+      [&](std::size_t at, std::uint64_t percent, std::uint64_t lowerNext1,
+          std::uint64_t lowerNext2, std::uint64_t middleNext1) {
+        if (percent & (lowerNext1 | lowerNext2)) return false;
+        for (std::uint64_t left = percent & middleNext1; left != 0;
+             left &= left - 1) {
+          if (!hasClass(escapedByte(text, at + static_cast<std::size_t>(
+                                                   __builtin_ctzll(left))),
+                        kEncodeInPath)) {
+            return false;
+          }
+        }
+        return true;
+      };
+  // Four blocks at a time, their masks gathered into one word each, so
+  // that the escapes of 64 bytes are checked at once. The last bytes are
+  // read from a copy followed by zero bytes, which are neither "%" nor
+  // digits, so that every chunk is read whole.
+  for (std::size_t i = 0; i < n; i += 64) {
+    const bool canonical = found.canonical;
+    const char* chunk = p + i;
+    std::uint64_t valid = ~std::uint64_t{0};
+    char last[64];
+    if (n - i < 64) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, chunk, n - i);
+      chunk = last;
+      valid = (std::uint64_t{1} << (n - i)) - 1;
+    }
+    std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
+    __m128i blocks[4], percentBytes[4];
+    const auto gather = [](__m128i bits, unsigned k) {
+      return std::uint64_t{simd::mask(bits)} << (16 * k);
+    };
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i b = simd::load(chunk + 16 * k);
+      blocks[k] = b;
+      percentBytes[k] = simd::equals(b, '%');
+      percent |= gather(percentBytes[k], k);
+      hex |= gather(
+          _mm_or_si128(
+              simd::inByteSpan(b, '0', '9'),
+              simd::inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f')),
+          k);
+      if (canonical) {
+        lower |= gather(simd::inByteSpan(b, 'a', 'f'), k);
+        middle |= gather(simd::inByteSpan(b, '2', '7'), k);
+      }
+    }
+    if (found.validEncoding &&
+        simd::mask(_mm_and_si128(
+            _mm_and_si128(simd::ordinaryPathBytes(blocks[0], percentBytes[0]),
+                          simd::ordinaryPathBytes(blocks[1], percentBytes[1])),
+            _mm_and_si128(simd::ordinaryPathBytes(blocks[2], percentBytes[2]),
+                          simd::ordinaryPathBytes(
+                              blocks[3], percentBytes[3])))) != 0xFFFF) {
+      for (unsigned k = 0; k < 4; ++k) {
+        checkSpecials(blocks[k],
+                      static_cast<unsigned>(valid >> (16 * k)) & 0xFFFF,
+                      percentBytes[k],
+                      static_cast<unsigned>(percent >> (16 * k)) & 0xFFFF);
+      }
     }
     if (percent == 0) continue;
-    if (percent & ~((hex >> 1) & (hex >> 2))) {
+    // An escape at the end reads its digits from the block after.
+    const simd::EscapeDigits after = digitsAt(i + 64);
+    const std::uint64_t hexNext1 = hex >> 1 | std::uint64_t{after.hex} << 63;
+    const std::uint64_t hexNext2 = hex >> 2 | std::uint64_t{after.hex} << 62;
+    if (percent & ~(hexNext1 & hexNext2)) {
       found.badEscape = true;
       return found;
     }
-    found.escapes += simd::popcount16(percent);
-    // Escapes are sparse beside the bytes between them: each is looked at
-    // on its own, until one shows the path is not canonical.
-    for (unsigned left = percent; left != 0 && found.canonical;
-         left &= left - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(left));
-      found.canonical = hasClass(escapedByte(text, at), kEncodeInPath) &&
-                        isUpperCaseEscape(text, at);
+    found.escapes += simd::popcount64(percent);
+    if (found.canonical) {
+      found.canonical = canonicalEscapes(
+          i, percent, lower >> 1 | std::uint64_t{after.lower} << 63,
+          lower >> 2 | std::uint64_t{after.lower} << 62,
+          middle >> 1 | std::uint64_t{after.middle} << 63);
     }
   }
   return found;
@@ -835,8 +955,34 @@ inline MainPartScan scanMainPart(std::string_view text) {
     return scanShortMainPartPadded(copy, n);
   }
   MainPartScan scan;
+  // Most blocks hold nothing that changes the scan once a "%" and a "?"
+  // are found: one mask of what still counts, for a block or for four,
+  // says so.
+  const auto counts = [&scan](const char* p) {
+    const __m128i bytes = simd::load(p);
+    __m128i found = _mm_or_si128(
+        _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes),
+            simd::equals(bytes, 0x7F)),
+        simd::equals(bytes, '#'));
+    if (!scan.percent) found = _mm_or_si128(found, simd::equals(bytes, '%'));
+    if (scan.question == std::string_view::npos) {
+      found = _mm_or_si128(found, simd::equals(bytes, '?'));
+    }
+    return found;
+  };
   for (std::size_t i = 0; i < n; i += 16) {
+    if (i + 64 <= n) {
+      const char* p = text.data() + i;
+      if (simd::mask(_mm_or_si128(
+              _mm_or_si128(counts(p), counts(p + 16)),
+              _mm_or_si128(counts(p + 32), counts(p + 48)))) == 0) {
+        i += 48;
+        continue;
+      }
+    }
     const std::size_t at = i + 16 <= n ? i : n - 16;
+    if ((simd::mask(counts(text.data() + at)) >> (i - at)) == 0) continue;
     simd::MainPartBits bits =
         simd::mainPartBits(text.data() + at, static_cast<unsigned>(i - at));
     if (bits.hash != 0) {
