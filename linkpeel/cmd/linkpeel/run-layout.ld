@@ -15,7 +15,7 @@
    mapping more costs more time at exec and exit than the pages save.) */
 SECTIONS
 {
-  /* what normalising a URL executes: 124 functions, 60649 bytes */
+  /* what normalising a URL executes: 123 functions, 63883 bytes */
   .text.run.url : {
     KEEP (*(SORT_NONE(.init)))
     KEEP (*(SORT_NONE(.fini)))
@@ -100,8 +100,8 @@ SECTIONS
     *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_113definingEntryERKNS0_7ContextESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8commands9trimSpaceESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext12parseURLTextESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN8linkpeel7urltext8internal12scanMainPartESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder9keepWholeESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel7urltext8internal12parseURLTextESt17basic_string_viewIcSt11char_traitsIcEEb)
+    *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder14keepWholeShortESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext12_GLOBAL__N_113parseMainPartESt17basic_string_viewIcSt11char_traitsIcEERKNS0_8internal12MainPartScanEbRNS6_16URLRecordBuilderERb)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder6schemeESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext12_GLOBAL__N_114checkHostShapeESt17basic_string_viewIcSt11char_traitsIcEEm)
@@ -109,9 +109,10 @@ SECTIONS
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder4userENS1_9CodedPartES3_b)
     *(.text._ZN8linkpeel7urltext9URLRecordC2EOS1_)
     *(.text._ZNSt10unique_ptrIA_cSt14default_deleteIS0_EED2Ev)
+    *(.text._Znam)
     *(.text._ZNK8linkpeel4base6ResultINS_7urltext9URLRecordENS_8dispatch11ActionErrorEE12checkedValueEv)
-    *(.text._ZN8linkpeel7urltext12serializeURLB5cxx11ERKNS0_9URLRecordE)
-    *(.text._ZN8linkpeel8commands9printLineESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel7urltext19appendSerializedURLERNS0_11URLTextSinkERKNS0_9URLRecordE)
+    *(.text._ZN8linkpeel8dispatch12OutputStream6finishESt4spanIKSt17basic_string_viewIcSt11char_traitsIcEELm18446744073709551615EE)
     *(.text._ZN8linkpeel8dispatch11writeOutputESt4spanIKSt17basic_string_viewIcSt11char_traitsIcEELm18446744073709551615EE)
     *(.text._ZN8linkpeel8platform9writeTextENS0_6StreamESt4spanIKSt17basic_string_viewIcSt11char_traitsIcEELm18446744073709551615EE)
     *(.text._ZN9__gnu_cxx5__ops10_Iter_predIPFbSt17basic_string_viewIcSt11char_traitsIcEEEEclINS_17__normal_iteratorIPKS5_St4spanISB_Lm18446744073709551615EEEEEEbT_.isra.0)
@@ -122,6 +123,7 @@ SECTIONS
     *(.text.__syscall_cp)
     *(.text.sccp)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_disposeEv)
+    *(.text._ZdaPv)
     *(.text._ZNSt8__detail9__variant16_Variant_storageILb0EJN8linkpeel7urltext9URLRecordENS2_8dispatch11ActionErrorEEE8_M_resetEv)
     *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_16finishENS_4base6ResultISt9monostateNS0_11ActionErrorEEE)
     *(.text._ZNSt8__detail9__variant16_Variant_storageILb0EJSt9monostateN8linkpeel8dispatch11ActionErrorEEE8_M_resetEv)
@@ -134,24 +136,22 @@ SECTIONS
     *(.text.__cxa_finalize)
     *(.text.dummy)
     *(.text._Exit)
-    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_19checkHostESt17basic_string_viewIcSt11char_traitsIcEEm)
+    *(.text._ZN8linkpeel7urltext8internal19scanPathBytesPaddedESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder13appendDecodedENS1_9CodedPartE)
     *(.text._ZN8linkpeel7urltext8internal18writeDecodedPaddedEPcSt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN8linkpeel7urltext19appendSerializedURLERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS0_9URLRecordE)
+    *(.text._ZN8linkpeel7urltext8internal12_GLOBAL__N_112decodeChunksERPcPKcS6_m)
     *(.text._ZNKR8linkpeel7urltext9URLRecord4userEv)
-    *(.text._ZN8linkpeel7urltext20appendPercentEncodedERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcS4_ENS0_4ModeE)
-    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_118countBytesToEncodeESt17basic_string_viewIcSt11char_traitsIcEENS0_4ModeE)
-    *libc.a:memset.lo(.text)
-    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_112writeEncodedEPcSt17basic_string_viewIcSt11char_traitsIcEENS0_4ModeE)
+    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_17SinkOut7encodedESt17basic_string_viewIcSt11char_traitsIcEENS0_4ModeE)
   }
   /* Read-only data, but for the big tables only rare runs read. */
   .rodata.run : {
     *(EXCLUDE_FILE (*printable_table.cc.o *strerror.lo) .rodata .rodata.* .rodata1)
   }
-  /* what printing a part adds: 9 functions, 1593 bytes */
+  /* what printing a part adds: 12 functions, 4054 bytes */
   .text.run.common : {
     *(.text._ZN8linkpeel8commands4UserERKNS_8dispatch7ContextE)
     *(.text._ZN8linkpeel8commands12_GLOBAL__N_114printUserFieldERKNS_8dispatch7ContextEMNS_7urltext11URLUserInfoESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel8commands9printLineESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8commands8PasswordERKNS_8dispatch7ContextE)
     *(.text._ZN8linkpeel8dispatch12parseIntegerESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel4base6ResultIlNS_8dispatch12IntegerErrorEE12checkedValueEv)
@@ -159,8 +159,10 @@ SECTIONS
     *(.text._ZN8linkpeel8dispatch13lookupIntegerERKNS0_7ContextESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNKSt17basic_string_viewIcSt11char_traitsIcEE4findEcm)
     *(.text._ZN8linkpeel8commands6SchemeERKNS_8dispatch7ContextE)
+    *(.text._ZN8linkpeel7urltext8internal12scanMainPartESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder9keepWholeESt17basic_string_viewIcSt11char_traitsIcEE)
   }
-  /* what errors, help screens and long URLs add: 112 functions, 37140 bytes */
+  /* what errors, help screens and long URLs add: 111 functions, 35127 bytes */
   .text.run.rare : {
     *(.text._ZSt10__do_visitINSt8__detail9__variant20__variant_idx_cookieEZNS1_17_Move_assign_baseILb0EJN8linkpeel7urltext9URLRecordENS5_13URLParseErrorEEEaSEOS8_EUlOT_T0_E_JRSt7variantIJS6_S7_EEEEDcOSC_DpOT1_)
     *(.text._ZNK8linkpeel7urltext13URLParseError4textB5cxx11Ev)
@@ -186,7 +188,6 @@ SECTIONS
     *(.text.stat)
     *(.text.fstatat)
     *(.text.fstat)
-    *(.text._Znam)
     *(.text.read)
     *(.text._ZNSt22_Optional_payload_baseIN8linkpeel7logging12_GLOBAL__N_19FileBytesEE8_M_resetEv)
     *(.text.close)
@@ -206,7 +207,6 @@ SECTIONS
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_110takeNumberERSt17basic_string_viewIcSt11char_traitsIcEEiii)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_117withinOffsetLimitERKNS0_8ZoneRuleE)
     *(.text._ZNSt22_Optional_payload_baseIN8linkpeel7logging4ZoneEE8_M_resetEv)
-    *(.text._ZdaPv)
     *(.text._ZN8linkpeel7logging10zoneOffsetERKNS0_4ZoneEl)
     *(.text._ZN8linkpeel7logging12timeAtOffsetEll)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_17utcTimeEl)
@@ -219,6 +219,7 @@ SECTIONS
     *(.text._ZN8linkpeel7logging13timestampTextB5cxx11ERKNS0_9ZonedTimeE)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_112appendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEExi)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendISt17basic_string_viewIcS2_EEENSt9enable_ifIXsrSt6__and_IJSt14is_convertibleIRKT_S7_ESt6__not_ISA_IPSC_PKS4_EESF_ISA_ISD_PKcEEEE5valueERS4_E4typeESD_.isra.0)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEmc.isra.0)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_111appendValueERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcS5_E)
     *(.text._ZN8linkpeel7logging11isBareValueESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2ISt17basic_string_viewIcS2_EvEERKT_RKS3_)
@@ -227,7 +228,6 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_18takeDateERSt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEmc.isra.0)
     *(.text._ZN8linkpeel8dispatch17applicationScreenB5cxx11ERKNS0_3AppEPKNS0_9OptionSetE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC4IS3_EEPKcRKS3_.constprop.0)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendISt17basic_string_viewIcS2_EEENSt9enable_ifIXsrSt6__and_IJSt14is_convertibleIRKT_S7_ESt6__not_ISA_IPSC_PKS4_EESF_ISA_ISD_PKcEEEE5valueERS4_E4typeESD_)
@@ -266,6 +266,8 @@ SECTIONS
     *(.text.__mmap)
     *(.text.__malloc_alloc_meta)
     *(.text.__unlock)
+    *(.text._ZN8linkpeel8commands12_GLOBAL__N_110OutputSink8takeTextESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel8dispatch12OutputStream5writeESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text.free)
     *(.text.__libc_free)
     *(.text.get_meta)
@@ -273,7 +275,6 @@ SECTIONS
     *(.text.__munmap)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder18pathDecodedInPlaceENS1_9CodedPartE)
     *(.text._ZN8linkpeel7urltext8internal13decodeInPlaceEPcm)
-    *(.text.alloc_slot)
   }
 }
 INSERT BEFORE .init;
