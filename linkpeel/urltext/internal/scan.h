@@ -744,18 +744,10 @@ inline void copyShortToPadded(char* out, std::string_view text) {
 
 #if defined(__SSE2__)
 namespace simd {
-// first <= byte <= last, for any bytes: byte - first, taken as unsigned,
-// is at most last - first; moved by 0x80 that is a signed compare.
-inline __m128i inSpan(__m128i bytes, char first, char last) {
-  const __m128i moved = _mm_add_epi8(
-      bytes, _mm_set1_epi8(static_cast<char>(0x80 - static_cast<int>(first))));
-  return _mm_cmplt_epi8(
-      moved, _mm_set1_epi8(static_cast<char>(-128 + (last - first) + 1)));
-}
 // The bytes host mode encodes that no other mask of the short scan holds:
 // the space, "\\", "^", "`", "{", "|" and "}".
 inline __m128i hostOnlyRefused(__m128i b) {
-  __m128i found = _mm_or_si128(equals(b, ' '), inSpan(b, '{', '}'));
+  __m128i found = _mm_or_si128(equals(b, ' '), inByteSpan(b, '{', '}'));
   // "\\" and "^" are 0x5C and 0x5E: with bit 1 set, both are "^".
   found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '^'));
   return _mm_or_si128(found, equals(b, '`'));
@@ -763,7 +755,8 @@ inline __m128i hostOnlyRefused(__m128i b) {
 // The bytes path mode encodes that host mode leaves as they are: "!", """,
 // "'", "(", ")", "*", "<", ">", "[" and "]".
 inline __m128i pathOnlySpecial(__m128i b) {
-  __m128i found = _mm_or_si128(inSpan(b, '!', '"'), inSpan(b, '\'', '*'));
+  __m128i found =
+      _mm_or_si128(inByteSpan(b, '!', '"'), inByteSpan(b, '\'', '*'));
   // "<" and ">" are 0x3C and 0x3E: with bit 1 set, both are ">".
   found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '>'));
   return _mm_or_si128(found, _mm_or_si128(equals(b, '['), equals(b, ']')));
@@ -902,8 +895,9 @@ inline __m128i plainBytes(__m128i b) {
   // Bytes two apart that differ only in bit 1 are tested as one.
   const __m128i two = _mm_set1_epi8(2);
   const __m128i orTwo = _mm_or_si128(b, two);
-  __m128i plain = inSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z');
-  plain = _mm_or_si128(plain, inSpan(b, '+', ';'));  // "+,-./", digits, ":;"
+  __m128i plain = inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z');
+  plain =
+      _mm_or_si128(plain, inByteSpan(b, '+', ';'));  // "+,-./", digits, ":;"
   plain = _mm_or_si128(plain, equals(orTwo, '?'));   // "=" and "?"
   plain = _mm_or_si128(plain, equals(orTwo, '&'));   // "$" and "&"
   return _mm_or_si128(plain, _mm_or_si128(equals(b, '_'), equals(b, '~')));
