@@ -72,6 +72,11 @@ struct App {
   Action rootAction;
   std::vector<OptionDefinition> rootOptions;
   std::vector<Command> commands;
+  // The application screen drawn ahead of time, as applicationScreen draws
+  // it for the completed application when programName is name and no
+  // option shows a default from the environment; empty when there is none.
+  // Drawing the screen costs more than all else a --help run does.
+  std::string_view prebuiltScreen = {};
 };
 
 // The program name shown on the screens: the base name of the program

@@ -81,6 +81,11 @@ void appendOptionRows(std::string& out,
   }
 }
 
+bool showsPrebuiltScreen(const App& app, const OptionSet* root) {
+  return !app.prebuiltScreen.empty() && app.programName == app.name &&
+         (root == nullptr || root->showsBuiltInDefaults());
+}
+
 std::string fullName(const App& app, const Command& command) {
   std::string name(app.programName);
   name.append(" ").append(command.name);
@@ -122,6 +127,7 @@ std::string optionLine(const OptionDefinition& option,
 }
 
 std::string applicationScreen(const App& app, const OptionSet* root) {
+  if (showsPrebuiltScreen(app, root)) return std::string(app.prebuiltScreen);
   std::string text = "NAME:\n";
   text.append(kIndent).append(app.name);
   if (!app.usage.empty()) text.append(" - ").append(app.usage);

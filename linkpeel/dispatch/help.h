@@ -13,7 +13,7 @@
 namespace linkpeel::dispatch {
 
 // NAME, USAGE, VERSION, COMMANDS and GLOBAL OPTIONS; root holds the values
-// of app.rootOptions.
+// of app.rootOptions. Where app.prebuiltScreen holds, that text.
 std::string applicationScreen(const App& app, const OptionSet* root);
 // NAME, USAGE and OPTIONS of one command, with the option list it is given;
 // options holds the values of command.options.

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "linkpeel/dispatch/option_set.h"
+#include "linkpeel/platform/testing/captured_process.h"
+
 namespace linkpeel::dispatch {
 namespace {
 
@@ -43,6 +48,40 @@ TEST(OptionLine, NamesDefaultAndEnvironmentHint) {
 
   const OptionDefinition padded{kUrl, OptionKind::kText, "  spaced  "};
   EXPECT_EQ(optionLine(padded, padded.defaultValue), "--url value\tspaced");
+}
+
+// A screen drawn ahead of time stands for the drawn one only where the two
+// read the same: the program called by the application's name, and no
+// default taken from the environment.
+TEST(ApplicationScreen, PrebuiltOnlyWhereItReadsAsDrawn) {
+  App app{.name = "tool",
+          .programName = "tool",
+          .usage = "does",
+          .version = {},
+          .rootAction = nullptr,
+          .rootOptions = {{kUrl, OptionKind::kText, "source", {}, kUrlVar}},
+          .commands = {},
+          .prebuiltScreen = "PREBUILT"};
+  const OptionSet defaults(app.rootOptions);
+  EXPECT_EQ(applicationScreen(app, &defaults), "PREBUILT");
+  EXPECT_EQ(applicationScreen(app, nullptr), "PREBUILT");
+
+  App renamed = app;
+  renamed.programName = "other";
+  EXPECT_NE(
+      applicationScreen(renamed, &defaults).find("other [global options]"),
+      std::string::npos);
+
+  std::string fromEnvironment;
+  platform::CapturedProcess process({"tool"}, {{"LINKPEEL_URL", "x"}});
+  process.run([&] {
+    auto set = OptionSet::build(app.rootOptions);
+    if (set.ok()) fromEnvironment = applicationScreen(app, &set.value());
+    return 0;
+  });
+  EXPECT_NE(fromEnvironment.find("source (default: \"x\") [$LINKPEEL_URL]"),
+            std::string::npos)
+      << fromEnvironment;
 }
 
 TEST(ProgramName, IsTheBaseNameOfTheProgramPath) {

@@ -98,6 +98,13 @@ OptionValue OptionSet::shownDefault(const OptionDefinition& definition) const {
   return definition.defaultValue;
 }
 
+bool OptionSet::showsBuiltInDefaults() const {
+  for (const Entry& entry : entries_) {
+    if (entry.fromEnvironment) return false;
+  }
+  return true;
+}
+
 OptionSet::Entry* OptionSet::findEntry(std::string_view name) {
   for (Entry& entry : entries_) {
     if (entry.definition->hasName(name)) return &entry;

@@ -80,6 +80,9 @@ class OptionSet {
   // The default a help screen shows for definition: what the environment
   // gave it in this set, else its built-in default.
   OptionValue shownDefault(const OptionDefinition& definition) const;
+  // Whether every option shows its built-in default: the environment gave
+  // none of them a value.
+  bool showsBuiltInDefaults() const;
   // Whether name, as written, occurred on the command line.
   bool occurred(std::string_view name) const;
   // The word at which parsing stopped, and every word after it.

@@ -24,6 +24,33 @@ constexpr std::string_view kPathAliases[] = {"pt"};
 // The status of a run that ends with the fatal record.
 constexpr int kFatalStatus = 1;
 
+// What `linkpeel --help` shows, drawn ahead of time: a script may ask for it
+// on every run, and drawing it took a third of such a run's instructions.
+// config_test checks it against the screen the application draws.
+constexpr std::string_view kApplicationScreen =
+    "NAME:\n"
+    "   linkpeel - Parse URL and shows the part of it.\n"
+    "\n"
+    "USAGE:\n"
+    "   linkpeel [global options] command [command options] [arguments...]\n"
+    "\n"
+    "VERSION:\n"
+    "   " LINKPEEL_VERSION
+    "\n"
+    "\n"
+    "COMMANDS:\n"
+    "   all, a       print out all parts from url\n"
+    "   scheme, s    print out scheme from url\n"
+    "   user, u      print out username from url\n"
+    "   password, p  print out password from url\n"
+    "   path, pt     print out the path from url\n"
+    "   help, h      Shows a list of commands or help for one command\n"
+    "\n"
+    "GLOBAL OPTIONS:\n"
+    "   --url value    source url to parse [$LINKPEEL_URL]\n"
+    "   --help, -h     show help (default: false)\n"
+    "   --version, -v  print the version (default: false)\n"sv;
+
 std::vector<dispatch::OptionDefinition> pathOptions() {
   std::vector<dispatch::OptionDefinition> options{commands::urlOption()};
   options.insert(options.end(), std::begin(commands::PathFlags),
@@ -84,7 +111,8 @@ dispatch::App makeApp(std::string_view programPath) {
                     .version = LINKPEEL_VERSION ""sv,
                     .rootAction = commands::Run,
                     .rootOptions = {commands::urlOption()},
-                    .commands = configCommands()};
+                    .commands = configCommands(),
+                    .prebuiltScreen = kApplicationScreen};
   return app;
 }
 
