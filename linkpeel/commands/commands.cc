@@ -121,14 +121,17 @@ base::Status<ActionError> printLine(std::string_view text) {
 }
 
 base::Status<ActionError> Run(const Context& context) {
-  const auto parsed = parseURL(context);
-  if (!parsed) return parsed.error();
   // Allocated, not static: a short URL then only touches memory that the
   // allocations before it have touched already.
   const std::unique_ptr<char[]> buffer(new char[kSerializedBufferSize]);
   dispatch::OutputStream out;
   OutputSink sink({buffer.get(), kSerializedBufferSize}, out);
-  urltext::appendSerializedURL(sink, *parsed);
+  // Parsed only to be written back: nothing is written when it fails.
+  if (auto written = urltext::appendSerializedURLText(
+          sink, trimSpace(dispatch::lookupText(context, "url")));
+      !written.ok()) {
+    return ActionError{written.error().text()};
+  }
   const std::string_view rest = sink.buffered();
   // Only an empty URL gives no text, and it prints nothing.
   if (rest.empty() && !sink.tookText()) return base::okStatus();

@@ -34,8 +34,34 @@ std::string fieldByField(const URLRecord& record) {
   return serializeURL(*rebuilt);
 }
 
+// Keeps what it is given, through a buffer of a few bytes.
+class StringSink final : public URLTextSink {
+ public:
+  StringSink() : URLTextSink(buffer_) {}
+  std::string text;
+
+ private:
+  void takeText(std::string_view piece) override { text.append(piece); }
+  char buffer_[5];
+};
+
+// The text parsed only to be written back, or the error it fails with.
+std::string writtenBack(std::string_view text) {
+  StringSink sink;
+  const auto written = appendSerializedURLText(sink, text);
+  sink.flush();
+  if (!written.ok()) {
+    return "error " + written.error().text() + " after \"" + sink.text + "\"";
+  }
+  return sink.text;
+}
+
 void expectSameSerialization(std::string_view text) {
   auto parsed = parseURLText(text);
+  EXPECT_EQ(writtenBack(text),
+            parsed.ok() ? serializeURL(parsed.value())
+                        : "error " + parsed.error().text() + " after \"\"")
+      << "text: " << text;
   if (!parsed.ok()) return;
   const std::string expected = fieldByField(parsed.value());
   EXPECT_EQ(serializeURL(parsed.value()), expected) << "text: " << text;
@@ -85,6 +111,22 @@ TEST(NormalFormTest, ShortcutWritesWhatTheFieldsWrite) {
       "p",
       "*",
       "a:b",
+      // Paths a parse for writing back keeps as written, and the ones it
+      // does not: "%2A" alone decodes to the "*" written bare.
+      "%2A",
+      "/%2A",
+      "%2a",
+      "%2A/",
+      "//h/%2A",
+      "/%C3%A9/%c3%a9",
+      "/a%41%2f%7E",
+      "/a%41[]!'()*",
+      "/a%41\"",
+      "/a%41{",
+      "/\xc3\xa9%41",
+      "/a%4",
+      "/a%4g%41",
+      "/%41%",
   };
   for (std::string_view text : cases) expectSameSerialization(text);
 }

@@ -204,9 +204,11 @@ string_view takeQuery(string_view rest, std::size_t question,
 // The path: what follows the scheme and the authority, up to the query.
 // normal is set to whether it is written back as it stands, which a path
 // without special bytes is when what comes before it is (normalBefore).
+// For serializing only, a path written in its normal form, or in a form it
+// is written back in as it stands, is kept as written.
 Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
-                                bool normalBefore, URLRecordBuilder& out,
-                                bool& normal) {
+                                bool normalBefore, internal::ParseFor purpose,
+                                URLRecordBuilder& out, bool& normal) {
   const bool pathSpecial = copy.bits.valid
                                ? internal::hasPathSpecialBits(
                                      copy.bits, copy.offset(rest), rest.size())
@@ -215,6 +217,15 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
     normal = normalBefore;
+    return okStatus();
+  }
+  // A path a kept written form may hold is written back as it stands,
+  // either as that form or as its canonical encoding, which is the same
+  // text: but for "%2A", whose decoding "*" is written bare.
+  if (purpose == internal::ParseFor::kSerializing && rest != "%2A" &&
+      internal::keepsWrittenPath(rest)) {
+    out.path({rest});
+    out.pathWriting(internal::PathWriting::kPath);
     return okStatus();
   }
   auto path = scanPath(rest);
@@ -240,8 +251,8 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
 // whether serializing the record gives text back as it stands.
 Status<URLInnerError> parseMainPart(string_view text,
                                     const internal::MainPartScan& scan,
-                                    bool noEscapes, URLRecordBuilder& out,
-                                    bool& normal) {
+                                    bool noEscapes, internal::ParseFor purpose,
+                                    URLRecordBuilder& out, bool& normal) {
   normal = false;
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
   const CopyBits copy{text.data(), scan.bits};
@@ -289,7 +300,8 @@ Status<URLInnerError> parseMainPart(string_view text,
   }
 
   // Written back as it stands only after a scheme and an authority.
-  return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
+  return parsePath(rest, copy, hasScheme && normalAuthority, purpose, out,
+                   normal);
 }
 
 // The commonest shape of a text of 16 to 128 bytes:
@@ -356,7 +368,8 @@ namespace internal {
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
 Result<URLRecord, URLParseError> parseURLText(string_view text,
-                                              bool commonShape) {
+                                              bool commonShape,
+                                              ParseFor purpose) {
   Result<URLRecord, URLParseError> result{URLRecord()};
   const std::size_t n = text.size();
   // Short texts are scanned in the copy, which then also holds the zero
@@ -416,8 +429,8 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   const std::size_t hash = scan.hash;
   const bool noEscapes = escapeFree(scan);
   bool normal = false;
-  if (auto status =
-          parseMainPart(source.substr(0, hash), scan, noEscapes, out, normal);
+  if (auto status = parseMainPart(source.substr(0, hash), scan, noEscapes,
+                                  purpose, out, normal);
       !status.ok()) {
     result = URLParseError{std::string(text.substr(0, hash)),
                            std::move(status).error()};

@@ -105,11 +105,18 @@ class URLRecordBuilder {
   std::size_t wholeSize_ = 0;
 };
 
+// What a parse builds the record for. kSerializing: it is only written
+// back (appendSerializedURLText), so a path that serializing writes as it
+// was written is kept as written in place of its decoding, which is then
+// never made; such a record's path() is not the decoded path.
+enum class ParseFor { kRecord, kSerializing };
+
 // parseURLText, with the shortcut for the commonest shape of short text
 // (commonShape) or without it, step by step: both give the same result,
 // which tests check.
-Result<URLRecord, URLParseError> parseURLText(std::string_view text,
-                                              bool commonShape);
+Result<URLRecord, URLParseError> parseURLText(
+    std::string_view text, bool commonShape,
+    ParseFor purpose = ParseFor::kRecord);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

@@ -162,6 +162,10 @@ void expectPathBytesAgree(std::string_view text, std::string_view inPadded) {
     EXPECT_EQ(found.canonical, naive.canonical) << shown(text);
     EXPECT_EQ(found.validEncoding, naive.validEncoding) << shown(text);
   }
+  // Read from text itself: it reads nothing past the end.
+  const bool kept = !naive.badEscape && naive.validEncoding;
+  EXPECT_EQ(keepsWrittenPath(text), kept) << shown(text);
+  EXPECT_EQ(keepsWrittenPathScalar(text), kept) << shown(text);
 }
 
 // The scans of padded text read past its end: the padding holds the bytes

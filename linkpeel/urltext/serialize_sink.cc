@@ -164,6 +164,15 @@ void appendSerializedURL(URLTextSink& sink, const URLRecord& record) {
   internal::appendRecord(to, record);
 }
 
+Status<URLParseError> appendSerializedURLText(URLTextSink& sink,
+                                              string_view text) {
+  auto parsed =
+      internal::parseURLText(text, true, internal::ParseFor::kSerializing);
+  if (!parsed.ok()) return std::move(parsed).error();
+  appendSerializedURL(sink, parsed.value());
+  return okStatus();
+}
+
 void URLTextSink::flush() {
   if (next_ == start_) return;
   const std::string_view piece = buffered();
