@@ -48,7 +48,11 @@ class StringSink final : public URLTextSink {
 // The text parsed only to be written back, or the error it fails with.
 std::string writtenBack(std::string_view text) {
   StringSink sink;
-  const auto written = appendSerializedURLText(sink, text);
+  // In an allocation of its own size, so that a read past its end is a
+  // fault the sanitizers see.
+  const std::vector<char> exact(text.begin(), text.end());
+  const auto written = appendSerializedURLText(
+      sink, std::string_view(exact.data(), exact.size()));
   sink.flush();
   if (!written.ok()) {
     return "error " + written.error().text() + " after \"" + sink.text + "\"";
@@ -190,6 +194,49 @@ TEST(NormalFormTest, EveryLengthWithEachSpecialByteAtEveryOffset) {
       }
     }
     if (HasFailure()) return;  // one length's faults say enough
+  }
+}
+
+// Long texts are parsed where they stand to be written back, with nothing
+// past their end to read: texts that end in each part, with each byte that
+// matters among their last bytes, where a block scan that reads on, or a
+// step that takes the end for a boundary, shows.
+TEST(NormalFormTest, LongTextsEndingInEachPart) {
+  const std::string_view kStarts[] = {"http://",
+                                      "http://u:",
+                                      "http://[::1",
+                                      "http://h:",
+                                      "http://h/",
+                                      "http://h/p?",
+                                      "http://h/p#",
+                                      "foo:",
+                                      "//",
+                                      "",
+                                      "http://u@h/%",
+                                      "ftp://[fe80::1%25",
+                                      "http://h/a%41/b",
+                                      "HTTP://H/%C3/"};
+  constexpr std::string_view kFill = "abcxyz0189-._~";
+  constexpr char kSpecials[] = {'#', '?', '%', ' ', '"',    '/',    ':', '@',
+                                '[', ']', 'A', '0', '\x1f', '\xc3', '*'};
+  for (std::string_view start : kStarts) {
+    for (std::size_t size : {129, 130, 143, 144, 145, 200, 4096}) {
+      std::string text(start);
+      while (text.size() < size) text += kFill[text.size() % kFill.size()];
+      expectSameSerialization(text);
+      for (char special : kSpecials) {
+        for (std::size_t back = 1; back <= 20; ++back) {
+          std::string changed = text;
+          changed[size - back] = special;
+          expectSameSerialization(changed);
+          if (back <= 3) {
+            changed[size - back - 3] = '%';
+            expectSameSerialization(changed);
+          }
+        }
+      }
+    }
+    if (HasFailure()) return;
   }
 }
 

@@ -84,6 +84,13 @@ class URLRecordBuilder {
   // The copy is, as it stands, what serializeURL writes.
   void wholeIsSerialized() { record_.fields_.textIsSerialized = true; }
 
+  // For a parse in place: the path, to be written back as it stands and
+  // so left out of the record; or that the path needs the copy.
+  void writtenPath(std::string_view path) { writtenPath_ = path; }
+  std::optional<std::string_view> writtenPath() const { return writtenPath_; }
+  void needCopy() { needsCopy_ = true; }
+  bool needsCopy() const { return needsCopy_; }
+
  private:
   // A part of the copy is a span of it; anything else is appended.
   URLRecord::Span copy(std::string_view text) {
@@ -103,13 +110,16 @@ class URLRecordBuilder {
   URLRecord& record_;
   char* whole_ = nullptr;  // the copy keepWhole made, when it did
   std::size_t wholeSize_ = 0;
+  std::optional<std::string_view> writtenPath_;
+  bool needsCopy_ = false;
 };
 
 // What a parse builds the record for. kSerializing: it is only written
 // back (appendSerializedURLText), so a path that serializing writes as it
 // was written is kept as written in place of its decoding, which is then
 // never made; such a record's path() is not the decoded path.
-enum class ParseFor { kRecord, kSerializing };
+// kSerializingInPlace: the same, for parseURLTextInPlace.
+enum class ParseFor { kRecord, kSerializing, kSerializingInPlace };
 
 // parseURLText, with the shortcut for the commonest shape of short text
 // (commonShape) or without it, step by step: both give the same result,
@@ -117,6 +127,17 @@ enum class ParseFor { kRecord, kSerializing };
 Result<URLRecord, URLParseError> parseURLText(
     std::string_view text, bool commonShape,
     ParseFor purpose = ParseFor::kRecord);
+
+// For appendSerializedURLText, a text longer than kPlainTextMax parsed
+// where it stands, without the record's copy of it: every part but the
+// path is copied into the record, and the path, which it writes back as
+// written, is left out and given in path, a view of text (which must
+// outlive it). The record is complete only with that path, and serializes
+// only through appendRecord given it. nullopt when the path needs more
+// than that (escapes to check one by one, bytes to encode): then
+// parseURLText(text, true, ParseFor::kSerializing) decides.
+std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
+    std::string_view text, std::optional<std::string_view>& path);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

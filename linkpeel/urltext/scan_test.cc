@@ -185,7 +185,8 @@ void expectPaddedScansAgree(std::string_view text) {
     if (isRefusedInHost(byte) && firstRefused == npos) firstRefused = i;
   }
   for (const HostBytes& found :
-       {scanHostBytesPadded(inPadded), scanHostBytesScalar(text)}) {
+       {scanHostBytesPadded(inPadded), scanHostBytesScalar(text),
+        scanHostBytesInside(text)}) {
     EXPECT_EQ(found.firstRefused, firstRefused) << shown(text);
     EXPECT_EQ(found.high, high) << shown(text);
   }
@@ -193,7 +194,8 @@ void expectPaddedScansAgree(std::string_view text) {
   const std::size_t end = std::min(text.find('/'), text.size());
   const std::string_view authority = text.substr(0, end);
   for (const AuthorityScan& found :
-       {scanAuthorityPadded(inPadded), scanAuthorityScalar(text)}) {
+       {scanAuthorityPadded(inPadded), scanAuthorityScalar(text),
+        scanAuthorityInside(text)}) {
     EXPECT_EQ(found.end, end) << shown(text);
     EXPECT_EQ(found.lastAt, authority.rfind('@')) << shown(text);
     EXPECT_EQ(found.lastColon, authority.rfind(':')) << shown(text);

@@ -166,6 +166,15 @@ void appendSerializedURL(URLTextSink& sink, const URLRecord& record) {
 
 Status<URLParseError> appendSerializedURLText(URLTextSink& sink,
                                               string_view text) {
+  // A long text is parsed where it stands when its path allows, so that
+  // the record holds no copy of that path.
+  std::optional<string_view> path;
+  if (auto inPlace = internal::parseURLTextInPlace(text, path)) {
+    if (!inPlace->ok()) return std::move(*inPlace).error();
+    SinkOut to(sink);
+    internal::appendRecord(to, inPlace->value(), path);
+    return okStatus();
+  }
   auto parsed =
       internal::parseURLText(text, true, internal::ParseFor::kSerializing);
   if (!parsed.ok()) return std::move(parsed).error();

@@ -384,6 +384,36 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 #endif
 }
 
+// The host and authority scans for a text that may end anywhere, not in
+// the padded copy: whole blocks while sixteen bytes follow, the last
+// sixteen bytes one at a time.
+inline HostBytes scanHostBytesInside(std::string_view host) {
+  if (host.size() <= 16) return scanHostBytesScalar(host);
+  const std::size_t blocks = host.size() - 16;
+  HostBytes found = scanHostBytesPadded(host.substr(0, blocks));
+  const HostBytes tail = scanHostBytesScalar(host.substr(blocks));
+  found.high = found.high || tail.high;
+  if (found.firstRefused == std::string_view::npos &&
+      tail.firstRefused != std::string_view::npos) {
+    found.firstRefused = blocks + tail.firstRefused;
+  }
+  return found;
+}
+
+inline AuthorityScan scanAuthorityInside(std::string_view text) {
+  if (text.size() <= 16) return scanAuthorityScalar(text);
+  const std::size_t blocks = text.size() - 16;
+  AuthorityScan scan = scanAuthorityPadded(text.substr(0, blocks));
+  if (scan.end < blocks) return scan;  // ended at a "/"
+  const AuthorityScan tail = scanAuthorityScalar(text.substr(blocks));
+  scan.end = blocks + tail.end;
+  if (tail.lastAt != std::string_view::npos) scan.lastAt = blocks + tail.lastAt;
+  if (tail.lastColon != std::string_view::npos) {
+    scan.lastColon = blocks + tail.lastColon;
+  }
+  return scan;
+}
+
 // The number of bytes at the start of text that may stand in a scheme
 // (ASCII letters, digits, "+", "-", "."), counting no further than
 // sixteen.
