@@ -411,7 +411,8 @@ bool takeFragment(string_view text, string_view source, std::size_t hash,
 // the copy is also its serialization.
 Result<URLRecord, URLParseError> parseURLText(string_view text,
                                               bool commonShape,
-                                              ParseFor purpose) {
+                                              ParseFor purpose,
+                                              const MainPartScan* scanned) {
   Result<URLRecord, URLParseError> result{URLRecord()};
   const std::size_t n = text.size();
   // Short texts are scanned in the copy, which then also holds the zero
@@ -442,7 +443,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   if (allPlain) {
     capacity = n + kPadding;
   } else if (!isShort) {
-    scan = internal::scanMainPart(text);
+    scan = scanned ? *scanned : internal::scanMainPart(text);
     if (escapeFree(scan)) capacity = n + kPadding;
   }
   URLRecordBuilder out(result.value(), capacity);
@@ -487,11 +488,11 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
 }
 
 std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
-    string_view text, std::optional<string_view>& path) {
+    string_view text, std::optional<string_view>& path, MainPartScan& scanned) {
   path.reset();
   if (text.size() <= internal::kPlainTextMax) return std::nullopt;
   std::optional<Result<URLRecord, URLParseError>> result{URLRecord()};
-  const internal::MainPartScan scan = internal::scanMainPart(text);
+  const internal::MainPartScan& scan = scanned = internal::scanMainPart(text);
   // The parts but the path are small, as a rule: the record's inline room
   // takes them.
   URLRecordBuilder out(result->value(), 0);

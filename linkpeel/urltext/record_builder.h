@@ -124,9 +124,12 @@ enum class ParseFor { kRecord, kSerializing, kSerializingInPlace };
 // parseURLText, with the shortcut for the commonest shape of short text
 // (commonShape) or without it, step by step: both give the same result,
 // which tests check.
+// scanned, when given, is scanMainPart(text) of a text longer than
+// kPlainTextMax, done already.
 Result<URLRecord, URLParseError> parseURLText(
     std::string_view text, bool commonShape,
-    ParseFor purpose = ParseFor::kRecord);
+    ParseFor purpose = ParseFor::kRecord,
+    const MainPartScan* scanned = nullptr);
 
 // For appendSerializedURLText, a text longer than kPlainTextMax parsed
 // where it stands, without the record's copy of it: every part but the
@@ -135,9 +138,11 @@ Result<URLRecord, URLParseError> parseURLText(
 // outlive it). The record is complete only with that path, and serializes
 // only through appendRecord given it. nullopt when the path needs more
 // than that (escapes to check one by one, bytes to encode): then
-// parseURLText(text, true, ParseFor::kSerializing) decides.
+// parseURLText(text, true), given the scan of text kept in scanned,
+// decides, and the path needs nothing a record for writing back spares.
 std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
-    std::string_view text, std::optional<std::string_view>& path);
+    std::string_view text, std::optional<std::string_view>& path,
+    MainPartScan& scanned);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

@@ -167,16 +167,22 @@ void appendSerializedURL(URLTextSink& sink, const URLRecord& record) {
 Status<URLParseError> appendSerializedURLText(URLTextSink& sink,
                                               string_view text) {
   // A long text is parsed where it stands when its path allows, so that
-  // the record holds no copy of that path.
+  // the record holds no copy of that path. Otherwise its path must be
+  // decoded, and it is parsed in the copy with the scan made already; a
+  // short text is parsed for writing back.
   std::optional<string_view> path;
-  if (auto inPlace = internal::parseURLTextInPlace(text, path)) {
+  internal::MainPartScan scan;
+  if (auto inPlace = internal::parseURLTextInPlace(text, path, scan)) {
     if (!inPlace->ok()) return std::move(*inPlace).error();
     SinkOut to(sink);
     internal::appendRecord(to, inPlace->value(), path);
     return okStatus();
   }
-  auto parsed =
-      internal::parseURLText(text, true, internal::ParseFor::kSerializing);
+  const bool scanned = text.size() > internal::kPlainTextMax;
+  auto parsed = internal::parseURLText(
+      text, true,
+      scanned ? internal::ParseFor::kRecord : internal::ParseFor::kSerializing,
+      scanned ? &scan : nullptr);
   if (!parsed.ok()) return std::move(parsed).error();
   appendSerializedURL(sink, parsed.value());
   return okStatus();
