@@ -197,10 +197,10 @@ TEST(NormalFormTest, EveryLengthWithEachSpecialByteAtEveryOffset) {
   }
 }
 
-// Long texts are parsed where they stand to be written back, with nothing
-// past their end to read: texts that end in each part, with each byte that
-// matters among their last bytes, where a block scan that reads on, or a
-// step that takes the end for a boundary, shows.
+// Texts of a page or more are parsed where they stand to be written back,
+// with nothing past their end to read: texts that end in each part, with each
+// byte that matters among their last bytes, where a block scan that reads on,
+// or a step that takes the end for a boundary, shows.
 TEST(NormalFormTest, LongTextsEndingInEachPart) {
   const std::string_view kStarts[] = {"http://",
                                       "http://u:",
@@ -220,7 +220,7 @@ TEST(NormalFormTest, LongTextsEndingInEachPart) {
   constexpr char kSpecials[] = {'#', '?', '%', ' ', '"',    '/',    ':', '@',
                                 '[', ']', 'A', '0', '\x1f', '\xc3', '*'};
   for (std::string_view start : kStarts) {
-    for (std::size_t size : {129, 130, 143, 144, 145, 200, 4096}) {
+    for (std::size_t size : {129, 4095, 4096, 4097, 4111, 4112, 4113, 4160}) {
       std::string text(start);
       while (text.size() < size) text += kFill[text.size() % kFill.size()];
       expectSameSerialization(text);

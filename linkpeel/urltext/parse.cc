@@ -209,8 +209,8 @@ string_view takeQuery(string_view rest, std::size_t question,
 // The path: what follows the scheme and the authority, up to the query.
 // normal is set to whether it is written back as it stands, which a path
 // without special bytes is when what comes before it is (normalBefore).
-// For serializing only, a path written in its normal form, or in a form it
-// is written back in as it stands, is kept as written.
+// A record only to be written back keeps a path that is written back as
+// it stands as written (see ParseFor).
 Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
                                 bool normalBefore, internal::ParseFor purpose,
                                 URLRecordBuilder& out, bool& normal) {
@@ -488,11 +488,13 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
 }
 
 std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
-    string_view text, std::optional<string_view>& path, MainPartScan& scanned) {
+    string_view text, std::optional<string_view>& path,
+    std::optional<MainPartScan>& scanned) {
   path.reset();
-  if (text.size() <= internal::kPlainTextMax) return std::nullopt;
+  scanned.reset();
+  if (text.size() < kInPlaceTextMin) return std::nullopt;  // not worth it
   std::optional<Result<URLRecord, URLParseError>> result{URLRecord()};
-  const internal::MainPartScan& scan = scanned = internal::scanMainPart(text);
+  const MainPartScan& scan = scanned.emplace(scanMainPart(text));
   // The parts but the path are small, as a rule: the record's inline room
   // takes them.
   URLRecordBuilder out(result->value(), 0);

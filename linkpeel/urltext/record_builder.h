@@ -124,25 +124,27 @@ enum class ParseFor { kRecord, kSerializing, kSerializingInPlace };
 // parseURLText, with the shortcut for the commonest shape of short text
 // (commonShape) or without it, step by step: both give the same result,
 // which tests check.
-// scanned, when given, is scanMainPart(text) of a text longer than
-// kPlainTextMax, done already.
+// scanned, when given, is scanMainPart(text), made already.
 Result<URLRecord, URLParseError> parseURLText(
     std::string_view text, bool commonShape,
     ParseFor purpose = ParseFor::kRecord,
     const MainPartScan* scanned = nullptr);
 
-// For appendSerializedURLText, a text longer than kPlainTextMax parsed
-// where it stands, without the record's copy of it: every part but the
+// For appendSerializedURLText, a text of kInPlaceTextMin bytes or more
+// parsed where it stands, without the record's copy of it: every part but the
 // path is copied into the record, and the path, which it writes back as
 // written, is left out and given in path, a view of text (which must
 // outlive it). The record is complete only with that path, and serializes
 // only through appendRecord given it. nullopt when the path needs more
-// than that (escapes to check one by one, bytes to encode): then
-// parseURLText(text, true), given the scan of text kept in scanned,
-// decides, and the path needs nothing a record for writing back spares.
+// than that (escapes to check one by one, bytes to encode), which a record
+// for writing back would not spare: then parseURLText(text, true) decides,
+// given the scan of text kept in scanned. A shorter text is left to the
+// parse in the copy, which costs less than writing its parts one by one
+// when it writes the copy whole; it sets neither path nor scanned.
+constexpr std::size_t kInPlaceTextMin = 4096;
 std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
     std::string_view text, std::optional<std::string_view>& path,
-    MainPartScan& scanned);
+    std::optional<MainPartScan>& scanned);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.
