@@ -214,19 +214,13 @@ string_view takeQuery(string_view rest, std::size_t question,
 Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
                                 bool normalBefore, internal::ParseFor purpose,
                                 URLRecordBuilder& out, bool& normal) {
-  if (purpose == internal::ParseFor::kSerializingInPlace) {
-    // As below; whatever else the path needs is done in the copy.
-    if (rest != "%2A" && internal::keepsWrittenPath(rest)) {
-      out.writtenPath(rest);
-    } else {
-      out.needCopy();
-    }
-    return okStatus();
-  }
-  const bool pathSpecial = copy.bits.valid
-                               ? internal::hasPathSpecialBits(
-                                     copy.bits, copy.offset(rest), rest.size())
-                               : internal::hasPathSpecialPadded(rest);
+  // A text parsed in place is not padded, and not written back whole.
+  const bool inPlace = purpose == internal::ParseFor::kSerializingInPlace;
+  const bool pathSpecial =
+      inPlace ||
+      (copy.bits.valid ? internal::hasPathSpecialBits(
+                             copy.bits, copy.offset(rest), rest.size())
+                       : internal::hasPathSpecialPadded(rest));
   if (!pathSpecial) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
@@ -236,10 +230,18 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
   // A path a kept written form may hold is written back as it stands,
   // either as that form or as its canonical encoding, which is the same
   // text: but for "%2A", whose decoding "*" is written bare.
-  if (purpose == internal::ParseFor::kSerializing && rest != "%2A" &&
+  if (purpose != internal::ParseFor::kRecord && rest != "%2A" &&
       internal::keepsWrittenPath(rest)) {
-    out.path({rest});
-    out.pathWriting(internal::PathWriting::kPath);
+    if (inPlace) {
+      out.writtenPath(rest);
+    } else {
+      out.path({rest});
+      out.pathWriting(internal::PathWriting::kPath);
+    }
+    return okStatus();
+  }
+  if (inPlace) {  // the rest is done in the copy
+    out.needCopy();
     return okStatus();
   }
   auto path = scanPath(rest);
