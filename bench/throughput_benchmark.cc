@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -200,6 +201,27 @@ void linkpeelParseAppend(benchmark::State& state, const URLList* list) {
     linkpeel::urltext::appendSerializedURL(out, parsed.value());
     benchmark::DoNotOptimize(out.data());
     return true;
+  });
+}
+
+// Parsed only to be written back, through a sink of 4 KiB as the tool
+// prints: appendSerializedURLText, which spares the decoded path.
+void linkpeelWriteBack(benchmark::State& state, const URLList* list) {
+  class CountingSink final : public linkpeel::urltext::URLTextSink {
+   public:
+    explicit CountingSink(std::span<char> buffer) : URLTextSink(buffer) {}
+    std::size_t taken = 0;
+
+   private:
+    void takeText(std::string_view piece) override { taken += piece.size(); }
+  };
+  std::vector<char> buffer(4096);
+  CountingSink sink(buffer);
+  overList(state, *list, [&](std::string_view line) {
+    const auto written = linkpeel::urltext::appendSerializedURLText(sink, line);
+    sink.flush();
+    benchmark::DoNotOptimize(sink.taken);
+    return written.ok();
   });
 }
 
@@ -519,6 +541,7 @@ void registerListBenchmarks(const std::vector<URLList>& lists) {
     {"linkpeel/parse", linkpeelParse},
     {"linkpeel/parse_serialize", linkpeelParseSerialize},
     {"linkpeel/parse_append", linkpeelParseAppend},
+    {"linkpeel/write_back", linkpeelWriteBack},
     {"linkpeel/resolve", linkpeelResolve},
     {"linkpeel/query_pairs", linkpeelQueryPairs},
 #if LINKPEEL_BENCH_CURL

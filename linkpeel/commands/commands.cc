@@ -92,6 +92,23 @@ base::Status<ActionError> printUserField(
   return printPart((*user).*field);
 }
 
+// A URL's normal form and a line feed on standard output, as write(sink)
+// hands it to a sink, or write's error, when it fails before writing.
+template <class Write>
+base::Status<ActionError> printSerialized(Write write) {
+  // Allocated, not static: a short URL then only touches memory that the
+  // allocations before it have touched already.
+  const std::unique_ptr<char[]> buffer(new char[kSerializedBufferSize]);
+  dispatch::OutputStream out;
+  OutputSink sink({buffer.get(), kSerializedBufferSize}, out);
+  if (auto written = write(sink); !written.ok()) return written;
+  const std::string_view rest = sink.buffered();
+  // Only an empty URL gives no text, and it prints nothing.
+  if (rest.empty() && !sink.tookText()) return base::okStatus();
+  const std::string_view last[] = {rest, "\n"};
+  return out.finish(last);
+}
+
 }  // namespace
 
 dispatch::OptionDefinition urlOption() {
@@ -121,19 +138,25 @@ base::Status<ActionError> printLine(std::string_view text) {
 }
 
 base::Status<ActionError> Run(const Context& context) {
-  const auto parsed = parseURL(context);
-  if (!parsed) return parsed.error();
-  // Allocated, not static: a short URL then only touches memory that the
-  // allocations before it have touched already.
-  const std::unique_ptr<char[]> buffer(new char[kSerializedBufferSize]);
-  dispatch::OutputStream out;
-  OutputSink sink({buffer.get(), kSerializedBufferSize}, out);
-  urltext::appendSerializedURL(sink, *parsed);
-  const std::string_view rest = sink.buffered();
-  // Only an empty URL gives no text, and it prints nothing.
-  if (rest.empty() && !sink.tookText()) return base::okStatus();
-  const std::string_view last[] = {rest, "\n"};
-  return out.finish(last);
+  const std::string_view text = trimSpace(dispatch::lookupText(context, "url"));
+  // A URL shorter than the buffer is parsed before the buffer is taken, so
+  // that one that fails allocates nothing for output; a longer one is
+  // parsed only to be written back, which spares the parser its copy.
+  if (text.size() < kSerializedBufferSize) {
+    const auto parsed = urltext::parseURLText(text);
+    if (!parsed.ok()) return ActionError{parsed.error().text()};
+    return printSerialized([&parsed](OutputSink& sink) {
+      urltext::appendSerializedURL(sink, parsed.value());
+      return base::Status<ActionError>(base::okStatus());
+    });
+  }
+  return printSerialized([text](OutputSink& sink) {
+    auto written = urltext::appendSerializedURLText(sink, text);
+    if (!written.ok()) {
+      return base::Status<ActionError>(ActionError{written.error().text()});
+    }
+    return base::Status<ActionError>(base::okStatus());
+  });
 }
 
 base::Status<ActionError> Scheme(const Context& context) {

@@ -88,10 +88,13 @@ TEST(Run, PrintsTheSerialisedURLOfAnyLength) {
   std::string path;
   for (int i = 0; path.size() < 100 * 1024; ++i)
     path += "/s" + std::to_string(i) + "n%C3%A9e b\x85";
+  std::string escapes;  // written back as it stands
+  while (escapes.size() < 100 * 1024) escapes += "/a%41%C3%A9";
   const std::string kURLs[] = {
       "HTTPS://h/a b",
       "https://h" + path + "?q\xc2\x85#f",
       "https://h/" + std::string(70000, 'a') + "?q",
+      "HTTPS://u:p@h:8080" + escapes + "?q=1#f%41",
       "",
   };
   for (const std::string& url : kURLs) {
@@ -118,6 +121,29 @@ TEST(Run, PrintsTheSerialisedURLOfAnyLength) {
     EXPECT_EQ(lost.out, "");
     EXPECT_EQ(lost.error,
               "failed to write to standard output: input/output error");
+  }
+}
+
+// A long URL that fails, wherever its fault lies, fails as the parser
+// says, with nothing written.
+TEST(Run, ReturnsTheParseErrorOfALongURL) {
+  std::string path;
+  while (path.size() < 8 * 1024) path += "/a%41";
+  const std::string kURLs[] = {
+      "https://h" + path + "%4",
+      "https://h" + path + "\x7f?q",
+      "https://h:x" + path,
+      "https://h" + path + "#%zz",
+      "https://h" + path + " %4?q=%zz",
+      ":" + path,
+  };
+  for (const std::string& url : kURLs) {
+    const auto parsed = urltext::parseURLText(url);
+    ASSERT_FALSE(parsed.ok()) << url.substr(url.size() - 8);
+    const RunOutcome run = runWith(url, false, 0);
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.error, parsed.error().text());
   }
 }
 

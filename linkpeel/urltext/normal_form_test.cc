@@ -34,8 +34,38 @@ std::string fieldByField(const URLRecord& record) {
   return serializeURL(*rebuilt);
 }
 
+// Keeps what it is given, through a buffer of a few bytes.
+class StringSink final : public URLTextSink {
+ public:
+  StringSink() : URLTextSink(buffer_) {}
+  std::string text;
+
+ private:
+  void takeText(std::string_view piece) override { text.append(piece); }
+  char buffer_[5];
+};
+
+// The text parsed only to be written back, or the error it fails with.
+std::string writtenBack(std::string_view text) {
+  StringSink sink;
+  // In an allocation of its own size, so that a read past its end is a
+  // fault the sanitizers see.
+  const std::vector<char> exact(text.begin(), text.end());
+  const auto written = appendSerializedURLText(
+      sink, std::string_view(exact.data(), exact.size()));
+  sink.flush();
+  if (!written.ok()) {
+    return "error " + written.error().text() + " after \"" + sink.text + "\"";
+  }
+  return sink.text;
+}
+
 void expectSameSerialization(std::string_view text) {
   auto parsed = parseURLText(text);
+  EXPECT_EQ(writtenBack(text),
+            parsed.ok() ? serializeURL(parsed.value())
+                        : "error " + parsed.error().text() + " after \"\"")
+      << "text: " << text;
   if (!parsed.ok()) return;
   const std::string expected = fieldByField(parsed.value());
   EXPECT_EQ(serializeURL(parsed.value()), expected) << "text: " << text;
@@ -85,6 +115,22 @@ TEST(NormalFormTest, ShortcutWritesWhatTheFieldsWrite) {
       "p",
       "*",
       "a:b",
+      // Paths a parse for writing back keeps as written, and the ones it
+      // does not: "%2A" alone decodes to the "*" written bare.
+      "%2A",
+      "/%2A",
+      "%2a",
+      "%2A/",
+      "//h/%2A",
+      "/%C3%A9/%c3%a9",
+      "/a%41%2f%7E",
+      "/a%41[]!'()*",
+      "/a%41\"",
+      "/a%41{",
+      "/\xc3\xa9%41",
+      "/a%4",
+      "/a%4g%41",
+      "/%41%",
   };
   for (std::string_view text : cases) expectSameSerialization(text);
 }
@@ -148,6 +194,49 @@ TEST(NormalFormTest, EveryLengthWithEachSpecialByteAtEveryOffset) {
       }
     }
     if (HasFailure()) return;  // one length's faults say enough
+  }
+}
+
+// Texts of a page or more are parsed where they stand to be written back,
+// with nothing past their end to read: texts that end in each part, with each
+// byte that matters among their last bytes, where a block scan that reads on,
+// or a step that takes the end for a boundary, shows.
+TEST(NormalFormTest, LongTextsEndingInEachPart) {
+  const std::string_view kStarts[] = {"http://",
+                                      "http://u:",
+                                      "http://[::1",
+                                      "http://h:",
+                                      "http://h/",
+                                      "http://h/p?",
+                                      "http://h/p#",
+                                      "foo:",
+                                      "//",
+                                      "",
+                                      "http://u@h/%",
+                                      "ftp://[fe80::1%25",
+                                      "http://h/a%41/b",
+                                      "HTTP://H/%C3/"};
+  constexpr std::string_view kFill = "abcxyz0189-._~";
+  constexpr char kSpecials[] = {'#', '?', '%', ' ', '"',    '/',    ':', '@',
+                                '[', ']', 'A', '0', '\x1f', '\xc3', '*'};
+  for (std::string_view start : kStarts) {
+    for (std::size_t size : {129, 4095, 4096, 4097, 4111, 4112, 4113, 4160}) {
+      std::string text(start);
+      while (text.size() < size) text += kFill[text.size() % kFill.size()];
+      expectSameSerialization(text);
+      for (char special : kSpecials) {
+        for (std::size_t back = 1; back <= 20; ++back) {
+          std::string changed = text;
+          changed[size - back] = special;
+          expectSameSerialization(changed);
+          if (back <= 3) {
+            changed[size - back - 3] = '%';
+            expectSameSerialization(changed);
+          }
+        }
+      }
+    }
+    if (HasFailure()) return;
   }
 }
 

@@ -77,10 +77,13 @@ Result<CodedPart, URLInnerError> checkHost(string_view host,
   return CodedPart{host, escapes.value()};
 }
 
-// Where the copy starts, with what the main scan kept of a short text.
+// Where the copy starts, with what the main scan kept of a short text;
+// padded: it is the padded copy, not a text parsed where it stands, whose
+// block scans may read nothing past its end.
 struct CopyBits {
   const char* start;
   const internal::ShortTextBits& bits;
+  bool padded = true;
 
   std::size_t offset(string_view part) const {
     return static_cast<std::size_t>(part.data() - start);
@@ -99,7 +102,8 @@ Result<CodedPart, URLInnerError> checkPaddedHost(string_view host,
   const internal::HostBytes bytes =
       copy.bits.valid ? internal::scanHostBytesBits(
                             copy.bits, copy.offset(host), host.size())
-                      : internal::scanHostBytesPadded(host);
+      : copy.padded ? internal::scanHostBytesPadded(host)
+                    : internal::scanHostBytesInside(host);
   if (bytes.firstRefused != npos) {
     return failure(URLErrorKind::kBadHostCharacter,
                    host.substr(bytes.firstRefused, 1));
@@ -165,7 +169,8 @@ AuthorityParts findAuthority(string_view rest, const CopyBits& copy) {
   const internal::AuthorityScan scan =
       copy.bits.valid ? internal::scanAuthorityBits(
                             copy.bits, copy.offset(after), after.size())
-                      : internal::scanAuthorityPadded(after);
+      : copy.padded ? internal::scanAuthorityPadded(after)
+                    : internal::scanAuthorityInside(after);
   AuthorityParts parts;
   parts.text = after.substr(0, scan.end);
   parts.at = scan.lastAt;
@@ -204,17 +209,39 @@ string_view takeQuery(string_view rest, std::size_t question,
 // The path: what follows the scheme and the authority, up to the query.
 // normal is set to whether it is written back as it stands, which a path
 // without special bytes is when what comes before it is (normalBefore).
+// A record only to be written back keeps a path that is written back as
+// it stands as written (see ParseFor).
 Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
-                                bool normalBefore, URLRecordBuilder& out,
-                                bool& normal) {
-  const bool pathSpecial = copy.bits.valid
-                               ? internal::hasPathSpecialBits(
-                                     copy.bits, copy.offset(rest), rest.size())
-                               : internal::hasPathSpecialPadded(rest);
+                                bool normalBefore, internal::ParseFor purpose,
+                                URLRecordBuilder& out, bool& normal) {
+  // A text parsed in place is not padded, and not written back whole.
+  const bool inPlace = purpose == internal::ParseFor::kSerializingInPlace;
+  const bool pathSpecial =
+      inPlace ||
+      (copy.bits.valid ? internal::hasPathSpecialBits(
+                             copy.bits, copy.offset(rest), rest.size())
+                       : internal::hasPathSpecialPadded(rest));
   if (!pathSpecial) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
     normal = normalBefore;
+    return okStatus();
+  }
+  // A path a kept written form may hold is written back as it stands,
+  // either as that form or as its canonical encoding, which is the same
+  // text: but for "%2A", whose decoding "*" is written bare.
+  if (purpose != internal::ParseFor::kRecord && rest != "%2A" &&
+      internal::keepsWrittenPath(rest)) {
+    if (inPlace) {
+      out.writtenPath(rest);
+    } else {
+      out.path({rest});
+      out.pathWriting(internal::PathWriting::kPath);
+    }
+    return okStatus();
+  }
+  if (inPlace) {  // the rest is done in the copy
+    out.needCopy();
     return okStatus();
   }
   auto path = scanPath(rest);
@@ -240,11 +267,12 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
 // whether serializing the record gives text back as it stands.
 Status<URLInnerError> parseMainPart(string_view text,
                                     const internal::MainPartScan& scan,
-                                    bool noEscapes, URLRecordBuilder& out,
-                                    bool& normal) {
+                                    bool noEscapes, internal::ParseFor purpose,
+                                    URLRecordBuilder& out, bool& normal) {
   normal = false;
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
-  const CopyBits copy{text.data(), scan.bits};
+  const CopyBits copy{text.data(), scan.bits,
+                      purpose != internal::ParseFor::kSerializingInPlace};
   if (text == "*") {
     out.path({text});
     return okStatus();
@@ -289,7 +317,8 @@ Status<URLInnerError> parseMainPart(string_view text,
   }
 
   // Written back as it stands only after a scheme and an authority.
-  return parsePath(rest, copy, hasScheme && normalAuthority, out, normal);
+  return parsePath(rest, copy, hasScheme && normalAuthority, purpose, out,
+                   normal);
 }
 
 // The commonest shape of a text of 16 to 128 bytes:
@@ -347,6 +376,33 @@ bool parseCommonShape(string_view text, const internal::PlainScan<Bits>& scan,
 }  // namespace
 
 namespace internal {
+namespace {
+
+// Whether the text that scan describes holds no "%" and no control byte
+// before its fragment.
+bool escapeFree(string_view text, const MainPartScan& scan) {
+  return !scan.controlByte && !scan.percent &&
+         (scan.hash == npos || std::memchr(text.data() + scan.hash, '%',
+                                           text.size() - scan.hash) == nullptr);
+}
+
+// The fragment after the "#" at hash (npos: none) of text, read from its
+// place in source; false, with the error in result, when it fails.
+bool takeFragment(string_view text, string_view source, std::size_t hash,
+                  URLRecordBuilder& out,
+                  Result<URLRecord, URLParseError>& result) {
+  if (hash == npos || hash + 1 >= text.size()) return true;
+  const string_view fragment = source.substr(hash + 1);
+  auto escapes = countEscapes(fragment, Mode::kFragment);
+  if (!escapes.ok()) {
+    result = URLParseError{std::string(text), std::move(escapes).error()};
+    return false;
+  }
+  out.fragment({fragment, escapes.value()});
+  return true;
+}
+
+}  // namespace
 
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
@@ -356,7 +412,9 @@ namespace internal {
 // (decoded ones follow it), and when the text is already in normal form
 // the copy is also its serialization.
 Result<URLRecord, URLParseError> parseURLText(string_view text,
-                                              bool commonShape) {
+                                              bool commonShape,
+                                              ParseFor purpose,
+                                              const MainPartScan* scanned) {
   Result<URLRecord, URLParseError> result{URLRecord()};
   const std::size_t n = text.size();
   // Short texts are scanned in the copy, which then also holds the zero
@@ -364,10 +422,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   const bool isShort =
       n >= internal::kShortTextMin && n <= internal::kShortTextMax;
   const auto escapeFree = [text](const internal::MainPartScan& scan) {
-    return !scan.controlByte && !scan.percent &&
-           (scan.hash == npos ||
-            std::memchr(text.data() + scan.hash, '%',
-                        text.size() - scan.hash) == nullptr);
+    return internal::escapeFree(text, scan);
   };
   // Decoded parts are never longer than the text, and the last is written
   // with room for a block past it; without escapes, every part is a span
@@ -390,7 +445,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   if (allPlain) {
     capacity = n + kPadding;
   } else if (!isShort) {
-    scan = internal::scanMainPart(text);
+    scan = scanned ? *scanned : internal::scanMainPart(text);
     if (escapeFree(scan)) capacity = n + kPadding;
   }
   URLRecordBuilder out(result.value(), capacity);
@@ -416,8 +471,8 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   const std::size_t hash = scan.hash;
   const bool noEscapes = escapeFree(scan);
   bool normal = false;
-  if (auto status =
-          parseMainPart(source.substr(0, hash), scan, noEscapes, out, normal);
+  if (auto status = parseMainPart(source.substr(0, hash), scan, noEscapes,
+                                  purpose, out, normal);
       !status.ok()) {
     result = URLParseError{std::string(text.substr(0, hash)),
                            std::move(status).error()};
@@ -429,16 +484,35 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
              internal::countWithClass(source.substr(hash + 1),
                                       internal::kEncodeInFragment) == 0;
   }
-  if (hash != npos && hash + 1 < text.size()) {
-    const string_view fragment = source.substr(hash + 1);
-    auto escapes = countEscapes(fragment, Mode::kFragment);
-    if (!escapes.ok()) {
-      result = URLParseError{std::string(text), std::move(escapes).error()};
-      return result;
-    }
-    out.fragment({fragment, escapes.value()});
-  }
+  if (!takeFragment(text, source, hash, out, result)) return result;
   if (normal) out.wholeIsSerialized();
+  return result;
+}
+
+std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
+    string_view text, std::optional<string_view>& path,
+    std::optional<MainPartScan>& scanned) {
+  path.reset();
+  scanned.reset();
+  if (text.size() < kInPlaceTextMin) return std::nullopt;  // not worth it
+  std::optional<Result<URLRecord, URLParseError>> result{URLRecord()};
+  const MainPartScan& scan = scanned.emplace(scanMainPart(text));
+  // The parts but the path are small, as a rule: the record's inline room
+  // takes them.
+  URLRecordBuilder out(result->value(), 0);
+  const std::size_t hash = scan.hash;
+  bool normal = false;
+  if (auto status =
+          parseMainPart(text.substr(0, hash), scan, escapeFree(text, scan),
+                        ParseFor::kSerializingInPlace, out, normal);
+      !status.ok()) {
+    *result = URLParseError{std::string(text.substr(0, hash)),
+                            std::move(status).error()};
+    return result;
+  }
+  if (out.needsCopy()) return std::nullopt;
+  if (!takeFragment(text, text, hash, out, *result)) return result;
+  path = out.writtenPath();
   return result;
 }
 

@@ -84,6 +84,13 @@ class URLRecordBuilder {
   // The copy is, as it stands, what serializeURL writes.
   void wholeIsSerialized() { record_.fields_.textIsSerialized = true; }
 
+  // For a parse in place: the path, to be written back as it stands and
+  // so left out of the record; or that the path needs the copy.
+  void writtenPath(std::string_view path) { writtenPath_ = path; }
+  std::optional<std::string_view> writtenPath() const { return writtenPath_; }
+  void needCopy() { needsCopy_ = true; }
+  bool needsCopy() const { return needsCopy_; }
+
  private:
   // A part of the copy is a span of it; anything else is appended.
   URLRecord::Span copy(std::string_view text) {
@@ -103,13 +110,41 @@ class URLRecordBuilder {
   URLRecord& record_;
   char* whole_ = nullptr;  // the copy keepWhole made, when it did
   std::size_t wholeSize_ = 0;
+  std::optional<std::string_view> writtenPath_;
+  bool needsCopy_ = false;
 };
+
+// What a parse builds the record for. kSerializing: it is only written
+// back (appendSerializedURLText), so a path that serializing writes as it
+// was written is kept as written in place of its decoding, which is then
+// never made; such a record's path() is not the decoded path.
+// kSerializingInPlace: the same, for parseURLTextInPlace.
+enum class ParseFor { kRecord, kSerializing, kSerializingInPlace };
 
 // parseURLText, with the shortcut for the commonest shape of short text
 // (commonShape) or without it, step by step: both give the same result,
 // which tests check.
-Result<URLRecord, URLParseError> parseURLText(std::string_view text,
-                                              bool commonShape);
+// scanned, when given, is scanMainPart(text), made already.
+Result<URLRecord, URLParseError> parseURLText(
+    std::string_view text, bool commonShape,
+    ParseFor purpose = ParseFor::kRecord,
+    const MainPartScan* scanned = nullptr);
+
+// For appendSerializedURLText, a text of kInPlaceTextMin bytes or more
+// parsed where it stands, without the record's copy of it: every part but the
+// path is copied into the record, and the path, which it writes back as
+// written, is left out and given in path, a view of text (which must
+// outlive it). The record is complete only with that path, and serializes
+// only through appendRecord given it. nullopt when the path needs more
+// than that (escapes to check one by one, bytes to encode), which a record
+// for writing back would not spare: then parseURLText(text, true) decides,
+// given the scan of text kept in scanned. A shorter text is left to the
+// parse in the copy, which costs less than writing its parts one by one
+// when it writes the copy whole; it sets neither path nor scanned.
+constexpr std::size_t kInPlaceTextMin = 4096;
+std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
+    std::string_view text, std::optional<std::string_view>& path,
+    std::optional<MainPartScan>& scanned);
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

@@ -162,6 +162,10 @@ void expectPathBytesAgree(std::string_view text, std::string_view inPadded) {
     EXPECT_EQ(found.canonical, naive.canonical) << shown(text);
     EXPECT_EQ(found.validEncoding, naive.validEncoding) << shown(text);
   }
+  // Read from text itself: it reads nothing past the end.
+  const bool kept = !naive.badEscape && naive.validEncoding;
+  EXPECT_EQ(keepsWrittenPath(text), kept) << shown(text);
+  EXPECT_EQ(keepsWrittenPathScalar(text), kept) << shown(text);
 }
 
 // The scans of padded text read past its end: the padding holds the bytes
@@ -181,7 +185,8 @@ void expectPaddedScansAgree(std::string_view text) {
     if (isRefusedInHost(byte) && firstRefused == npos) firstRefused = i;
   }
   for (const HostBytes& found :
-       {scanHostBytesPadded(inPadded), scanHostBytesScalar(text)}) {
+       {scanHostBytesPadded(inPadded), scanHostBytesScalar(text),
+        scanHostBytesInside(text)}) {
     EXPECT_EQ(found.firstRefused, firstRefused) << shown(text);
     EXPECT_EQ(found.high, high) << shown(text);
   }
@@ -189,7 +194,8 @@ void expectPaddedScansAgree(std::string_view text) {
   const std::size_t end = std::min(text.find('/'), text.size());
   const std::string_view authority = text.substr(0, end);
   for (const AuthorityScan& found :
-       {scanAuthorityPadded(inPadded), scanAuthorityScalar(text)}) {
+       {scanAuthorityPadded(inPadded), scanAuthorityScalar(text),
+        scanAuthorityInside(text)}) {
     EXPECT_EQ(found.end, end) << shown(text);
     EXPECT_EQ(found.lastAt, authority.rfind('@')) << shown(text);
     EXPECT_EQ(found.lastColon, authority.rfind(':')) << shown(text);

@@ -38,6 +38,7 @@
 
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/percent.h"
+#include "linkpeel/urltext/url_error.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -112,6 +113,14 @@ class LINKPEEL_URLTEXT_API URLTextSink {
 /// the end of it may stay in the sink's buffer until the caller flushes.
 LINKPEEL_URLTEXT_API void appendSerializedURL(URLTextSink& sink,
                                               const URLRecord& record);
+
+/// Parses text and appends its normalised text to sink: what
+/// appendSerializedURL(sink, *parseURLText(text)) appends, or, with nothing
+/// appended, the error parseURLText gives. For a program that only writes
+/// the URL back: the decoded path, which a long URL's written path usually
+/// makes unnecessary, is then not built.
+LINKPEEL_URLTEXT_API Status<URLParseError> appendSerializedURLText(
+    URLTextSink& sink, std::string_view text);
 
 /// The path in the form serializeURL writes it: rawPath() when that is still
 /// a valid encoding of path(), otherwise path() encoded afresh. May borrow

@@ -164,6 +164,43 @@ void appendSerializedURL(URLTextSink& sink, const URLRecord& record) {
   internal::appendRecord(to, record);
 }
 
+namespace {
+
+// A text of internal::kInPlaceTextMin bytes or more: parsed where it stands
+// when its path allows, so that the record holds no copy of that path;
+// otherwise its path must be decoded, and it is parsed in the copy with
+// the scan made already.
+[[gnu::noinline]] Status<URLParseError> appendLongSerializedURLText(
+    URLTextSink& sink, string_view text) {
+  std::optional<string_view> path;
+  std::optional<internal::MainPartScan> scan;
+  if (auto inPlace = internal::parseURLTextInPlace(text, path, scan)) {
+    if (!inPlace->ok()) return std::move(*inPlace).error();
+    SinkOut to(sink);
+    internal::appendRecord(to, inPlace->value(), path);
+    return okStatus();
+  }
+  auto parsed = internal::parseURLText(text, true, internal::ParseFor::kRecord,
+                                       scan ? &*scan : nullptr);
+  if (!parsed.ok()) return std::move(parsed).error();
+  appendSerializedURL(sink, parsed.value());
+  return okStatus();
+}
+
+}  // namespace
+
+Status<URLParseError> appendSerializedURLText(URLTextSink& sink,
+                                              string_view text) {
+  if (text.size() >= internal::kInPlaceTextMin) {
+    return appendLongSerializedURLText(sink, text);
+  }
+  auto parsed =
+      internal::parseURLText(text, true, internal::ParseFor::kSerializing);
+  if (!parsed.ok()) return std::move(parsed).error();
+  appendSerializedURL(sink, parsed.value());
+  return okStatus();
+}
+
 void URLTextSink::flush() {
   if (next_ == start_) return;
   const std::string_view piece = buffered();

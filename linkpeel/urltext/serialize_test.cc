@@ -250,6 +250,41 @@ TEST(AppendSerializedURL, GivesASinkTheTextThroughAnyBuffer) {
   }
 }
 
+// Parsed only to be written back, long texts give what their records
+// give, or the error they fail with and nothing: paths kept as written and
+// paths written afresh, and a fault at the end of one.
+TEST(AppendSerializedURLText, WritesWhatTheRecordWrites) {
+  std::vector<std::string> urls = longURLs();
+  std::string escapes = "https://h/", mixed = "https://u:p@h:8080/";
+  for (int i = 0; i < 20000; ++i) escapes += "a%41/";
+  for (int i = 0; i < 4000; ++i) {
+    mixed += "seg" + std::to_string(i) + "/n%C3%A9e-" + std::to_string(i) + "/";
+  }
+  for (const std::string& base : {escapes, mixed + "?q=1#f"}) {
+    urls.push_back(base);
+    urls.push_back(base + "%2");     // an escape cut off by the end
+    urls.push_back(base + "%2A\"");  // a byte to write afresh
+    urls.push_back("http://h/%c3" + base.substr(9));  // lower case
+  }
+  for (const std::string& url : urls) {
+    const auto parsed = parseURLText(url);
+    for (std::size_t size : {1, 16, 4096}) {
+      std::vector<char> buffer(size);
+      KeepingSink sink(buffer);
+      const auto written = appendSerializedURLText(sink, url);
+      sink.flush();
+      ASSERT_EQ(written.ok(), parsed.ok()) << url.substr(0, 40);
+      if (parsed.ok()) {
+        EXPECT_EQ(sink.text, serializeURL(*parsed))
+            << url.substr(0, 40) << ", buffer of " << size;
+      } else {
+        EXPECT_EQ(written.error().text(), parsed.error().text());
+        EXPECT_EQ(sink.text, "");
+      }
+    }
+  }
+}
+
 TEST(URLTextSink, BuffersShortTextAndHandsOnLongTextDirectly) {
   char buffer[8];
   KeepingSink sink(buffer);

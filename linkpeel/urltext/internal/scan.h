@@ -384,6 +384,36 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 #endif
 }
 
+// The host and authority scans for a text that may end anywhere, not in
+// the padded copy: whole blocks while sixteen bytes follow, the last
+// sixteen bytes one at a time.
+inline HostBytes scanHostBytesInside(std::string_view host) {
+  if (host.size() <= 16) return scanHostBytesScalar(host);
+  const std::size_t blocks = host.size() - 16;
+  HostBytes found = scanHostBytesPadded(host.substr(0, blocks));
+  const HostBytes tail = scanHostBytesScalar(host.substr(blocks));
+  found.high = found.high || tail.high;
+  if (found.firstRefused == std::string_view::npos &&
+      tail.firstRefused != std::string_view::npos) {
+    found.firstRefused = blocks + tail.firstRefused;
+  }
+  return found;
+}
+
+inline AuthorityScan scanAuthorityInside(std::string_view text) {
+  if (text.size() <= 16) return scanAuthorityScalar(text);
+  const std::size_t blocks = text.size() - 16;
+  AuthorityScan scan = scanAuthorityPadded(text.substr(0, blocks));
+  if (scan.end < blocks) return scan;  // ended at a "/"
+  const AuthorityScan tail = scanAuthorityScalar(text.substr(blocks));
+  scan.end = blocks + tail.end;
+  if (tail.lastAt != std::string_view::npos) scan.lastAt = blocks + tail.lastAt;
+  if (tail.lastColon != std::string_view::npos) {
+    scan.lastColon = blocks + tail.lastColon;
+  }
+  return scan;
+}
+
 // The number of bytes at the start of text that may stand in a scheme
 // (ASCII letters, digits, "+", "-", "."), counting no further than
 // sixteen.
@@ -663,6 +693,101 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
   return found;
 #else
   return scanPathBytesScalar(text);
+#endif
+}
+
+// Whether a path may be written back as it stands, in one pass that asks
+// no more: every "%" begins an escape, and every other byte is one a kept
+// written path may hold. That is what scanPathBytes gives as validEncoding
+// without a badEscape, without counting the escapes or looking at what
+// they stand for.
+inline bool keepsWrittenPathScalar(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '%') {
+      if (!isCompleteEscape(text, i)) return false;
+      i += 2;
+    } else if (!hasClass(byte, kAllowedInEncodedPath)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+#if defined(__SSE2__)
+namespace simd {
+// Most bytes a kept written path holds: the letters, and "$" to ";" (which
+// are "$%&'()*+,-./", the digits, ":" and ";"); lowered is b | 0x20.
+inline __m128i commonWrittenPathBytes(__m128i b, __m128i lowered) {
+  return _mm_or_si128(inByteSpan(lowered, 'a', 'z'), inByteSpan(b, '$', ';'));
+}
+// The others: "!", "=", "@", "[", "]", "_" and "~".
+inline __m128i rareWrittenPathBytes(__m128i b) {
+  __m128i found = _mm_or_si128(equals(b, '!'), equals(b, '='));
+  found = _mm_or_si128(found, _mm_or_si128(equals(b, '@'), equals(b, '[')));
+  // "]" and "_" are 0x5D and 0x5F: with bit 1 set, both are "_".
+  found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '_'));
+  return _mm_or_si128(found, equals(b, '~'));
+}
+}  // namespace simd
+#endif
+
+// The same 64 bytes at a time, reading nothing outside text: the last
+// bytes are read from a copy followed by zero bytes. The digits an escape
+// needs are checked in the masks of its chunk, and for an escape at the
+// end of a chunk in the masks of the next one.
+inline bool keepsWrittenPath(std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  // Bits 1 and 2 past each "%" of the chunk before that fell outside it.
+  std::uint64_t carried = 0;
+  for (std::size_t i = 0; i < n; i += 64) {
+    const char* chunk = text.data() + i;
+    std::uint64_t valid = ~std::uint64_t{0};
+    char last[64];
+    if (n - i < 64) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, chunk, n - i);
+      chunk = last;
+      valid = (std::uint64_t{1} << (n - i)) - 1;
+    }
+    std::uint64_t percent = 0, hex = 0;
+    __m128i blocks[4];
+    __m128i common = _mm_set1_epi8(-1);
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i b = simd::load(chunk + 16 * k);
+      const __m128i lowered = _mm_or_si128(b, _mm_set1_epi8(0x20));
+      blocks[k] = b;
+      common = _mm_and_si128(common, simd::commonWrittenPathBytes(b, lowered));
+      percent |= std::uint64_t{simd::mask(simd::equals(b, '%'))} << (16 * k);
+      hex |= std::uint64_t{simd::mask(
+                 _mm_or_si128(simd::inByteSpan(b, '0', '9'),
+                              simd::inByteSpan(lowered, 'a', 'f')))}
+             << (16 * k);
+    }
+    if (simd::mask(common) != 0xFFFF) {
+      for (unsigned k = 0; k < 4; ++k) {
+        const unsigned held = simd::mask(_mm_or_si128(
+            simd::commonWrittenPathBytes(
+                blocks[k], _mm_or_si128(blocks[k], _mm_set1_epi8(0x20))),
+            simd::rareWrittenPathBytes(blocks[k])));
+        const unsigned inside =
+            static_cast<unsigned>(valid >> (16 * k)) & 0xFFFF;
+        if ((held & inside) != inside) return false;
+      }
+    }
+    const std::uint64_t digits = percent << 1 | percent << 2 | carried;
+    if (digits & ~hex) return false;
+    carried = percent >> 63 | percent >> 62;
+  }
+  return carried == 0;
+#else
+  return keepsWrittenPathScalar(text);
 #endif
 }
 

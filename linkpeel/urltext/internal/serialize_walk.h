@@ -12,6 +12,7 @@
 #define LINKPEEL_URLTEXT_INTERNAL_SERIALIZE_WALK_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "linkpeel/urltext/internal/byte_class.h"
@@ -65,8 +66,8 @@ void appendPathText(Out& out, string_view text, bool encode) {
 }
 
 template <class Out>
-void appendPath(Out& out, const URLRecord& record, bool atStart) {
-  const PathForm form = pathForm(record);
+void appendPath(Out& out, const URLRecord& record, const PathForm& form,
+                bool atStart) {
   const string_view text = form.text;
   if (!text.empty() && text[0] != '/' && !record.host().empty()) out.byte('/');
   // With nothing before it, the path must not read back as a scheme or an
@@ -119,9 +120,14 @@ void appendUserInfo(Out& out, const URLUserInfo& user) {
   out.byte('@');
 }
 
-// The record front to back, for a record whose text is not kept whole.
+// The record front to back, for a record whose text is not kept whole;
+// writtenPath, when given, is the path, to be written as it stands, of a
+// record parsed in place (parseURLTextInPlace).
 template <class Out>
-void appendRecord(Out& out, const URLRecord& record) {
+void appendRecord(Out& out, const URLRecord& record,
+                  std::optional<string_view> writtenPath = std::nullopt) {
+  const PathForm path =
+      writtenPath ? PathForm{*writtenPath, false} : pathForm(record);
   const std::size_t start = out.written();
   if (!record.scheme().empty()) {
     out.text(record.scheme());
@@ -132,12 +138,12 @@ void appendRecord(Out& out, const URLRecord& record) {
   } else {
     const auto user = record.user();
     if (!record.scheme().empty() || !record.host().empty() || user) {
-      if (!record.host().empty() || !record.path().empty() || user)
-        out.text("//");
+      // Either text of the path is empty only when the path is.
+      if (!record.host().empty() || !path.text.empty() || user) out.text("//");
       if (user) appendUserInfo(out, *user);
       appendHost(out, record.host());
     }
-    appendPath(out, record, out.atStart(start));
+    appendPath(out, record, path, out.atStart(start));
   }
   if (record.forceQuery() || !record.rawQuery().empty()) {
     out.byte('?');
