@@ -537,13 +537,19 @@ namespace simd {
 struct EscapeDigits {
   unsigned hex = 0, lower = 0, middle = 0;
 };
+// The hex digits of a block, either case.
+inline __m128i hexDigitBytes(__m128i b) {
+  return _mm_or_si128(
+      inByteSpan(b, '0', '9'),
+      inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+}
+// A block's mask as bits 16k to 16k + 15 of a 64-byte chunk's mask.
+inline std::uint64_t chunkBits(__m128i bits, unsigned k) {
+  return std::uint64_t{mask(bits)} << (16 * k);
+}
 inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
   EscapeDigits digits;
-  digits.hex =
-      mask(_mm_or_si128(
-          inByteSpan(b, '0', '9'),
-          inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'))) &
-      valid;
+  digits.hex = mask(hexDigitBytes(b)) & valid;
   if (canonical) {
     digits.lower = mask(inByteSpan(b, 'a', 'f'));
     digits.middle = mask(inByteSpan(b, '2', '7'));
@@ -562,6 +568,21 @@ inline __m128i ordinaryPathBytes(__m128i b, __m128i percent) {
 
 }  // namespace simd
 #endif
+
+// The 64 bytes of a text of n bytes at p from offset at, read whole: in
+// place while 64 follow, else from last, filled with the rest of the text
+// followed by zero bytes. valid has a bit set for each byte of the text.
+struct Chunk64 {
+  const char* bytes;
+  std::uint64_t valid;
+};
+inline Chunk64 chunk64At(const char* p, std::size_t n, std::size_t at,
+                         char (&last)[64]) {
+  if (n - at >= 64) return {p + at, ~std::uint64_t{0}};
+  std::memset(last, 0, sizeof last);
+  std::memcpy(last, p + at, n - at);
+  return {last, (std::uint64_t{1} << (n - at)) - 1};
+}
 
 // The same 64 bytes at a time; text must be followed by fifteen readable
 // bytes. Every "%" is looked at where it stands: the two digits of an
@@ -625,20 +646,10 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
   // digits, so that every chunk is read whole.
   for (std::size_t i = 0; i < n; i += 64) {
     const bool canonical = found.canonical;
-    const char* chunk = p + i;
-    std::uint64_t valid = ~std::uint64_t{0};
     char last[64];
-    if (n - i < 64) {
-      std::memset(last, 0, sizeof last);
-      std::memcpy(last, chunk, n - i);
-      chunk = last;
-      valid = (std::uint64_t{1} << (n - i)) - 1;
-    }
+    const auto [chunk, valid] = chunk64At(p, n, i, last);
     std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
     __m128i blocks[4], percentBytes[4];
-    const auto gather = [](__m128i bits, unsigned k) {
-      return std::uint64_t{simd::mask(bits)} << (16 * k);
-    };
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
@@ -648,15 +659,11 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
       const __m128i b = simd::load(chunk + 16 * k);
       blocks[k] = b;
       percentBytes[k] = simd::equals(b, '%');
-      percent |= gather(percentBytes[k], k);
-      hex |= gather(
-          _mm_or_si128(
-              simd::inByteSpan(b, '0', '9'),
-              simd::inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f')),
-          k);
+      percent |= simd::chunkBits(percentBytes[k], k);
+      hex |= simd::chunkBits(simd::hexDigitBytes(b), k);
       if (canonical) {
-        lower |= gather(simd::inByteSpan(b, 'a', 'f'), k);
-        middle |= gather(simd::inByteSpan(b, '2', '7'), k);
+        lower |= simd::chunkBits(simd::inByteSpan(b, 'a', 'f'), k);
+        middle |= simd::chunkBits(simd::inByteSpan(b, '2', '7'), k);
       }
     }
     if (found.validEncoding &&
@@ -742,15 +749,8 @@ inline bool keepsWrittenPath(std::string_view text) {
   // Bits 1 and 2 past each "%" of the chunk before that fell outside it.
   std::uint64_t carried = 0;
   for (std::size_t i = 0; i < n; i += 64) {
-    const char* chunk = text.data() + i;
-    std::uint64_t valid = ~std::uint64_t{0};
     char last[64];
-    if (n - i < 64) {
-      std::memset(last, 0, sizeof last);
-      std::memcpy(last, chunk, n - i);
-      chunk = last;
-      valid = (std::uint64_t{1} << (n - i)) - 1;
-    }
+    const auto [chunk, valid] = chunk64At(text.data(), n, i, last);
     std::uint64_t percent = 0, hex = 0;
     __m128i blocks[4];
     __m128i common = _mm_set1_epi8(-1);
@@ -764,11 +764,8 @@ inline bool keepsWrittenPath(std::string_view text) {
       const __m128i lowered = _mm_or_si128(b, _mm_set1_epi8(0x20));
       blocks[k] = b;
       common = _mm_and_si128(common, simd::commonWrittenPathBytes(b, lowered));
-      percent |= std::uint64_t{simd::mask(simd::equals(b, '%'))} << (16 * k);
-      hex |= std::uint64_t{simd::mask(
-                 _mm_or_si128(simd::inByteSpan(b, '0', '9'),
-                              simd::inByteSpan(lowered, 'a', 'f')))}
-             << (16 * k);
+      percent |= simd::chunkBits(simd::equals(b, '%'), k);
+      hex |= simd::chunkBits(simd::hexDigitBytes(b), k);
     }
     if (simd::mask(common) != 0xFFFF) {
       for (unsigned k = 0; k < 4; ++k) {
