@@ -168,6 +168,24 @@ void expectPathBytesAgree(std::string_view text, std::string_view inPadded) {
   EXPECT_EQ(keepsWrittenPathScalar(text), kept) << shown(text);
 }
 
+// Decoding the padded copy of text (padded holds text's bytes, with sixteen
+// readable bytes after them) writes what decoding text itself writes, which
+// is returned.
+std::string expectPaddedDecodingAgrees(std::string_view text,
+                                       std::string_view padded,
+                                       const std::string& label) {
+  std::string expected(text.size(), '\0');
+  expected.resize(static_cast<std::size_t>(writeDecoded(expected.data(), text) -
+                                           expected.data()));
+  std::vector<char> out(text.size() + 16, '\0');
+  const char* end = writeDecodedPadded(out.data(), padded);
+  EXPECT_EQ(
+      std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
+      expected)
+      << label;
+  return expected;
+}
+
 // The scans of padded text read past its end: the padding holds the bytes
 // they look for, so a lane that is not masked off shows.
 void expectPaddedScansAgree(std::string_view text) {
@@ -432,16 +450,8 @@ TEST(ScanTest, BlockDecodingMatchesPlainDecoding) {
       const std::string_view view(text.data(), text.size());
       std::vector<char> padded = text;
       padded.insert(padded.end(), 16, '%');
-      std::string expected(size + 16, '\0');
-      expected.resize(static_cast<std::size_t>(
-          writeDecoded(expected.data(), view) - expected.data()));
-      std::vector<char> out(size + 16, '\0');
-      const char* end =
-          writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
-      EXPECT_EQ(std::string_view(out.data(),
-                                 static_cast<std::size_t>(end - out.data())),
-                expected)
-          << shown(view);
+      const std::string expected = expectPaddedDecodingAgrees(
+          view, std::string_view(padded.data(), size), shown(view));
       expectPathBytesAgree(view, std::string_view(padded.data(), size));
       std::vector<char> inPlace = text;
       const char* inPlaceEnd = decodeInPlace(inPlace.data(), inPlace.size());
@@ -507,18 +517,11 @@ TEST(ScanTest, LongPathsOfEscapes) {
       std::vector<char> padded(text.begin(), text.end());
       padded.insert(padded.end(), 16, '\0');
       expectPathBytesAgree(text, std::string_view(padded.data(), size));
-      std::string expected(size, '\0');
-      expected.resize(static_cast<std::size_t>(
-          writeDecoded(expected.data(), text) - expected.data()));
-      std::vector<char> out(size + 16, '\0');
-      const char* end =
-          writeDecodedPadded(out.data(), std::string_view(padded.data(), size));
-      EXPECT_EQ(std::string_view(out.data(),
-                                 static_cast<std::size_t>(end - out.data())),
-                expected)
-          << unit << " x " << size;
+      const std::string expected = expectPaddedDecodingAgrees(
+          text, std::string_view(padded.data(), size),
+          std::string(unit) + " x " + std::to_string(size));
       std::string inPlace = text;
-      end = decodeInPlace(inPlace.data(), size);
+      const char* end = decodeInPlace(inPlace.data(), size);
       EXPECT_EQ(std::string_view(inPlace.data(), static_cast<std::size_t>(
                                                      end - inPlace.data())),
                 expected)
