@@ -15,6 +15,16 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 
+// The loop that follows, unrolled: fully with clang, up to n times with gcc.
+#define LINKPEEL_UNROLL_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define LINKPEEL_UNROLL(n) LINKPEEL_UNROLL_PRAGMA(unroll)
+#elif defined(__GNUC__)
+#define LINKPEEL_UNROLL(n) LINKPEEL_UNROLL_PRAGMA(GCC unroll n)
+#else
+#define LINKPEEL_UNROLL(n)
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -650,11 +660,7 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
     const auto [chunk, valid] = chunk64At(p, n, i, last);
     std::uint64_t percent = 0, hex = 0, lower = 0, middle = 0;
     __m128i blocks[4], percentBytes[4];
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 4
-#endif
+    LINKPEEL_UNROLL(4)
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i b = simd::load(chunk + 16 * k);
       blocks[k] = b;
@@ -754,11 +760,7 @@ inline bool keepsWrittenPath(std::string_view text) {
     std::uint64_t percent = 0, hex = 0;
     __m128i blocks[4];
     __m128i common = _mm_set1_epi8(-1);
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 4
-#endif
+    LINKPEEL_UNROLL(4)
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i b = simd::load(chunk + 16 * k);
       const __m128i lowered = _mm_or_si128(b, _mm_set1_epi8(0x20));
@@ -1040,11 +1042,7 @@ inline PlainScan<Bits> scanPlainPadded(const char* p, std::size_t n) {
     word |= Bits{simd::mask(bits)} << (16 * k);
   };
   // Unrolled, so that each mask moves by a fixed amount.
-#if defined(__clang__)
-#pragma unroll
-#elif defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
+  LINKPEEL_UNROLL(8)
   for (unsigned k = 0; k < kBlocks; ++k) {
     const __m128i b = simd::load(p + 16 * k);
     gather(scan.question, simd::equals(b, '?'), k);
