@@ -109,6 +109,12 @@ base::Status<ActionError> printSerialized(Write write) {
   return out.finish(last);
 }
 
+// The URL the command line or the environment gives, without the space
+// around it.
+std::string_view urlText(const Context& context) {
+  return trimSpace(dispatch::lookupText(context, "url"));
+}
+
 }  // namespace
 
 dispatch::OptionDefinition urlOption() {
@@ -126,8 +132,7 @@ std::string_view trimSpace(std::string_view text) {
 }
 
 base::Result<urltext::URLRecord, ActionError> parseURL(const Context& context) {
-  auto parsed =
-      urltext::parseURLText(trimSpace(dispatch::lookupText(context, "url")));
+  auto parsed = urltext::parseURLText(urlText(context));
   if (!parsed.ok()) return ActionError{parsed.error().text()};
   return std::move(parsed).value();
 }
@@ -138,7 +143,7 @@ base::Status<ActionError> printLine(std::string_view text) {
 }
 
 base::Status<ActionError> Run(const Context& context) {
-  const std::string_view text = trimSpace(dispatch::lookupText(context, "url"));
+  const std::string_view text = urlText(context);
   // A URL shorter than the buffer is parsed before the buffer is taken, so
   // that one that fails allocates nothing for output; a longer one is
   // parsed only to be written back, which spares the parser its copy.
