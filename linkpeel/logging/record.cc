@@ -89,7 +89,8 @@ std::string plainRecord(std::string_view message, const ZonedTime& time) {
   return out;
 }
 
-std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
+std::string terminalRecord(std::string_view message, long long elapsedSeconds,
+                           platform::Charset charset) {
   if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string out;
   out.reserve(24 + std::max(message.size(), kMessageWidth));
@@ -100,12 +101,17 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
   // a colour sequence could rewrite the line. Shown as escapes instead, they
   // count in the padding as the characters written.
   const std::size_t start = out.size();
-  platform::appendShowingControls(out, message);
+  platform::appendShowingControls(out, message, charset);
   const std::size_t width =
       base::countCodePoints(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;
+}
+
+// Called only for a terminal, so only a terminal has the locale read.
+std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
+  return terminalRecord(message, elapsedSeconds, platform::localeCharset());
 }
 
 }  // namespace linkpeel::logging

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "linkpeel/logging/zone.h"
+#include "linkpeel/platform/locale.h"
 
 namespace linkpeel::logging {
 
@@ -22,7 +23,10 @@ std::string plainRecord(std::string_view message, const ZonedTime& time);
 
 // ESC[31mFATA ESC[0m[0000] then the message padded to 44 characters, a space
 // and a line feed. The message's controls are shown as escapes
-// (platform::appendShowingControls), and padded as written.
+// (platform::appendShowingControls, in the given character set, else in the
+// locale's), and padded as written.
+std::string terminalRecord(std::string_view message, long long elapsedSeconds,
+                           platform::Charset charset);
 std::string terminalRecord(std::string_view message, long long elapsedSeconds);
 
 }  // namespace linkpeel::logging

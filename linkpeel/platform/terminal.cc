@@ -21,11 +21,24 @@ bool isC0OrDelete(unsigned byte) {
   return base::isASCIIControl(static_cast<unsigned char>(byte)) && byte != '\n';
 }
 
-// The characters that only change the direction text is laid out in: they
+// Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
+// in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
+bool isEightBitControl(unsigned byte) { return byte - 0x80 < 0x20; }
+
+// The characters shown as \u escapes on every terminal: the C1 controls,
+// and the ones that only change the direction text is laid out in, which
 // can make a URL display as another one.
-bool isBidiFormatting(char32_t c) {
-  return c == 0x061c || c == 0x200e || c == 0x200f ||
+bool isHiddenCharacter(char32_t c) {
+  return c <= 0x9f || c == 0x061c || c == 0x200e || c == 0x200f ||
          (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Whether a byte of a character after its first is 0x80 to 0x9F; the first
+// byte of one of two or more bytes is 0xC2 or above.
+bool holdsEightBitControl(std::string_view character) {
+  for (std::size_t i = 1; i < character.size(); ++i)
+    if (isEightBitControl(byteAt(character, i))) return true;
+  return false;
 }
 
 // One step through a text: a byte or a whole character, and how a terminal
@@ -41,7 +54,7 @@ struct Step {
   char32_t value;  // the byte, or the character
 };
 
-Step stepAt(std::string_view text, std::size_t at) {
+Step stepAt(std::string_view text, std::size_t at, Charset charset) {
   const unsigned lead = byteAt(text, at);
   if (lead < 0x80) {
     const bool control = isC0OrDelete(lead);
@@ -50,19 +63,19 @@ Step stepAt(std::string_view text, std::size_t at) {
   // Overlong forms, surrogates, values above U+10FFFF and cut-off sequences
   // are no characters, and each of their bytes stands alone.
   const base::DecodedChar decoded = base::decodeUTF8(text, at);
-  // Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
-  // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
   if (!decoded.valid)
-    return {lead <= 0x9f ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1,
-            lead};
-  // Only C2 (U+0080 to U+00BF), D8 (U+0600 to U+063F) and E2 (U+2000 to
-  // U+2FFF) begin characters that are shown as escapes.
-  if (lead != 0xc2 && lead != 0xd8 && lead != 0xe2)
-    return {Step::Shown::kAsItIs, decoded.size, 0};
-  const char32_t c = decoded.codePoint;
-  const bool hidden = c <= 0x9f || isBidiFormatting(c);
-  return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs,
-          decoded.size, c};
+    return {isEightBitControl(lead) ? Step::Shown::kByteEscape
+                                    : Step::Shown::kAsItIs,
+            1, lead};
+  if (isHiddenCharacter(decoded.codePoint))
+    return {Step::Shown::kCodePointEscape, decoded.size, decoded.codePoint};
+  // A terminal outside UTF-8 takes each byte of the character for one of
+  // its own: the lead byte goes as it is, and the next steps show the
+  // others, as they show bytes that are no UTF-8.
+  if (charset == Charset::kEightBit &&
+      holdsEightBitControl(text.substr(at, decoded.size)))
+    return {Step::Shown::kAsItIs, 1, lead};
+  return {Step::Shown::kAsItIs, decoded.size, decoded.codePoint};
 }
 
 void appendByteEscape(std::string& out, unsigned byte) {
@@ -133,7 +146,7 @@ bool holdsTerminalControls(std::string_view text) {
         continue;
       }
       if (byte < 0x80) return true;
-      const Step step = stepAt(text, i);
+      const Step step = stepAt(text, i, Charset::kEightBit);
       if (step.shown != Step::Shown::kAsItIs) return true;
       i += step.size;
     }
@@ -141,9 +154,10 @@ bool holdsTerminalControls(std::string_view text) {
   return false;
 }
 
-void appendShowingControls(std::string& out, std::string_view text) {
+void appendShowingControls(std::string& out, std::string_view text,
+                           Charset charset) {
   for (std::size_t i = 0; i < text.size();) {
-    const Step step = stepAt(text, i);
+    const Step step = stepAt(text, i, charset);
     switch (step.shown) {
       case Step::Shown::kAsItIs:
         out.append(text.substr(i, step.size));
@@ -163,8 +177,10 @@ int writeText(Stream stream, std::span<const std::string_view> parts) {
   const bool plain =
       std::none_of(parts.begin(), parts.end(), holdsTerminalControls);
   if (plain || !current().isTerminal(stream)) return write(stream, parts);
+  const Charset charset = localeCharset();
   std::string shown;
-  for (std::string_view part : parts) appendShowingControls(shown, part);
+  for (std::string_view part : parts)
+    appendShowingControls(shown, part, charset);
   return write(stream, shown);
 }
 
