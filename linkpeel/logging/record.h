@@ -22,9 +22,10 @@ bool isBareValue(std::string_view value);
 std::string plainRecord(std::string_view message, const ZonedTime& time);
 
 // ESC[31mFATA ESC[0m[0000] then the message padded to 44 characters, a space
-// and a line feed. The message's controls are shown as escapes
+// and a line feed. One line feed at the end of the message is dropped; its
+// other line feeds are shown as \n and its controls as escapes
 // (platform::appendShowingControls, in the given character set, else in the
-// locale's), and padded as written.
+// locale's), so that the record stays one line; it is padded as written.
 std::string terminalRecord(std::string_view message, long long elapsedSeconds,
                            platform::Charset charset);
 std::string terminalRecord(std::string_view message, long long elapsedSeconds);

@@ -62,7 +62,7 @@ TEST(TerminalRecord, PadsTheMessageToFortyFourCharacters) {
   EXPECT_EQ(terminalRecord("line\n", 0, kUTF8),
             kHead + "line" + std::string(40, ' ') + " \n");
   EXPECT_EQ(terminalRecord("line\n\n", 0, kUTF8),
-            kHead + "line\n" + std::string(39, ' ') + " \n");
+            kHead + "line\\n" + std::string(38, ' ') + " \n");
   // Characters, not bytes: U+00E9 is one, a stray byte is one.
   EXPECT_EQ(terminalRecord("\xc3\xa9\xff", 0, kUTF8),
             kHead + "\xc3\xa9\xff" + std::string(42, ' ') + " \n");
@@ -83,9 +83,25 @@ TEST(TerminalRecord, ShowsControlsOfTheMessageAndPadsWhatIsWritten) {
       kHead + R"(bad flag syntax: ---\x01)" + std::string(20, ' ') + " \n");
   EXPECT_EQ(terminalRecord("\xc2\x9b\x7f", 0, kUTF8),
             kHead + R"(\u009b\x7f)" + std::string(34, ' ') + " \n");
-  // One trailing line feed is still dropped first; others stay as they are.
+  // One trailing line feed is still dropped first; others are shown.
   EXPECT_EQ(terminalRecord("a\t\n\n", 0, kUTF8),
-            kHead + "a\\t\n" + std::string(40, ' ') + " \n");
+            kHead + "a\\t\\n" + std::string(39, ' ') + " \n");
+}
+
+// A URL with line feeds would have its failure start lines that read as
+// records of their own.
+TEST(TerminalRecord, StaysOneLine) {
+  const std::string kHead = "\x1b[31mFATA\x1b[0m[0000] ";
+  EXPECT_EQ(
+      terminalRecord("parse ftp://h:\nINFO[0000] all fine\n/: failure", 0,
+                     kUTF8),
+      kHead + R"(parse ftp://h:\nINFO[0000] all fine\n/: failure)" + " \n");
+  EXPECT_EQ(terminalRecord("\n\r\na\n\x1b\n\n", 0, kEightBit),
+            kHead + R"(\n\r\na\n\x1b\n)" + std::string(29, ' ') + " \n");
+  EXPECT_EQ(terminalRecord("\n", 0, kUTF8),
+            kHead + std::string(44, ' ') + " \n");
+  EXPECT_EQ(terminalRecord("\n\n", 0, kUTF8),
+            kHead + R"(\n)" + std::string(42, ' ') + " \n");
 }
 
 // ftp://h/%C3%9B2J fails with U+00DB in its message: its 9B is CSI to a
