@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
+#include "linkpeel/base/internal/default_ignorable.h"
 #include "linkpeel/base/utf8.h"
 
 namespace linkpeel::platform {
@@ -25,12 +26,12 @@ bool isC0OrDelete(unsigned byte) {
 // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
 bool isEightBitControl(unsigned byte) { return byte - 0x80 < 0x20; }
 
-// The characters shown as \u escapes on every terminal: the C1 controls,
-// and the ones that only change the direction text is laid out in, which
-// can make a URL display as another one.
+// The characters shown as escapes on every terminal: the C1 controls, and
+// the characters that are drawn as nothing (the default-ignorable ones, the
+// bidirectional formatting characters among them), with which a URL can
+// display as another one.
 bool isHiddenCharacter(char32_t c) {
-  return c <= 0x9f || c == 0x061c || c == 0x200e || c == 0x200f ||
-         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+  return c <= 0x9f || base::internal::isDefaultIgnorable(c);
 }
 
 // Whether a byte of a character after its first is 0x80 to 0x9F; the first
@@ -47,7 +48,7 @@ struct Step {
   enum class Shown {
     kAsItIs,
     kByteEscape,       // \r, \x1b, and \x9b for a byte that is no UTF-8
-    kCodePointEscape,  // \u009b, \u202e
+    kCodePointEscape,  // \u009b, \u200b, \U000e0041
   };
   Shown shown;
   std::size_t size;
@@ -105,10 +106,11 @@ void appendByteEscape(std::string& out, unsigned byte) {
   }
 }
 
-// Every character shown this way is below U+10000: four digits.
+// As quoteText writes a character: four digits, or eight above U+FFFF.
 void appendCodePointEscape(std::string& out, char32_t c) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4)
+  const bool wide = c > 0xffff;
+  out += wide ? "\\U" : "\\u";
+  for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
     out += kLowerHexDigits[c >> shift & 0xf];
 }
 

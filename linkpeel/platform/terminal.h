@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Text written for a person at a terminal. Bytes that a terminal would act
 // on (carriage returns, escape sequences, C1 controls) could otherwise
-// rewrite what is on the screen, and the Unicode bidirectional formatting
-// characters could make one URL display as another. On a terminal they are
-// shown as escapes; in a pipe or file every byte goes as it is.
+// rewrite what is on the screen, and characters that are drawn as nothing
+// (Unicode's default-ignorable ones: zero-width spaces and joiners, the
+// bidirectional formatting characters, variation selectors, tag characters)
+// could make one URL display as another. On a terminal they are shown as
+// escapes; in a pipe or file every byte goes as it is.
 //
 // What a terminal takes for a C1 control depends on its character set
 // (platform/locale.h): in UTF-8, the characters U+0080 to U+009F; outside
@@ -26,9 +28,11 @@ namespace linkpeel::platform {
 
 // Appends text with these shown as escapes (hex in lower case):
 // - \a \b \t \v \f \r, and \xhh for the other C0 controls and DEL;
-// - \uhhhh for the C1 controls U+0080 to U+009F and the bidirectional
-//   formatting characters U+061C, U+200E, U+200F, U+202A to U+202E and
-//   U+2066 to U+2069;
+// - \uhhhh for the C1 controls U+0080 to U+009F and the default-ignorable
+//   characters (base/internal/default_ignorable.h), among them the joiners
+//   U+200C and U+200D and the variation selectors; \Uhhhhhhhh for those
+//   above U+FFFF (U+1BCA0 to U+1BCA3, U+1D173 to U+1D17A, and U+E0000 to
+//   U+E0FFF: the tag characters and the variation selectors from 17 on);
 // - \xhh for a byte 0x80 to 0x9F that is not part of a valid UTF-8
 //   character; in kEightBit also for such a byte inside any other
 //   character, whose other bytes are then appended as they are (U+00DB, C3

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "linkpeel/base/internal/default_ignorable.h"
+#include "linkpeel/base/utf8.h"
 #include "linkpeel/platform/testing/captured_process.h"
 
 namespace linkpeel::platform {
@@ -50,18 +52,40 @@ TEST(ShowingControls, EscapesWhatATerminalWouldActOn) {
       {"\xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80",
        "\xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80"},
       // The bidirectional formatting characters, and their neighbours that
-      // stay: U+061B, U+061D, U+200D, U+2010, U+2029, U+202F, U+2065,
-      // U+206A.
+      // stay: U+061B, U+061D, U+2010, U+2029, U+202F, U+205F, U+2070.
       {"\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f", R"(\u061c\u200e\u200f)"},
       {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
        R"(\u202a\u202b\u202c\u202d\u202e)"},
       {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
        R"(\u2066\u2067\u2068\u2069)"},
-      {"\xd8\x9b\xd8\x9d\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf"
-       "\xe2\x81\xa5\xe2\x81\xaa",
-       "\xd8\x9b\xd8\x9d\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf"
-       "\xe2\x81\xa5\xe2\x81\xaa"},
+      {"\xd8\x9b\xd8\x9d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f"
+       "\xe2\x81\xb0",
+       "\xd8\x9b\xd8\x9d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f"
+       "\xe2\x81\xb0"},
       {"ftp://h/\xe2\x80\xaegpj.exe", R"(ftp://h/\u202egpj.exe)"},
+      // The other characters drawn as nothing: ftp://h/a<ZWSP>b reads as
+      // ftp://h/ab.
+      {"a\xe2\x80\x8b"
+       "b",
+       R"(a\u200bb)"},
+      {"\xc2\xad\xcd\x8f\xe1\x85\x9f\xe1\xa0\x8e\xe2\x81\xa0\xe2\x81\xa4"
+       "\xe2\x81\xaf\xe3\x85\xa4\xef\xbb\xbf\xef\xbe\xa0\xef\xbf\xb0",
+       R"(\u00ad\u034f\u115f\u180e\u2060\u2064\u206f\u3164\ufeff\uffa0\ufff0)"},
+      // The joiners and variation selectors too, also inside an emoji
+      // sequence: a terminal draws the sequence as its parts, or the parts
+      // alike whether they are joined or not.
+      {"\xe2\x80\x8c\xe2\x80\x8d", R"(\u200c\u200d)"},
+      {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9",
+       "\xf0\x9f\x91\xa8\\u200d\xf0\x9f\x91\xa9"},
+      {"\xe2\x9d\xa4\xef\xb8\x8f", "\xe2\x9d\xa4\\ufe0f"},
+      // Above U+FFFF: eight digits, as quoteText writes them.
+      {"\xf3\xa0\x80\x81\xf3\xa0\x81\x81\xf3\xa0\x81\xbf\xf3\xa0\x84\x80"
+       "\xf3\xa0\xbf\xbf\xf0\x9b\xb2\xa0\xf0\x9d\x85\xb3",
+       R"(\U000e0001\U000e0041\U000e007f\U000e0100\U000e0fff\U0001bca0)"
+       R"(\U0001d173)"},
+      // Neighbours that stay: U+00AC, U+00AE, U+200A, U+FFF9, U+E1000.
+      {"\xc2\xac\xc2\xae\xe2\x80\x8a\xef\xbf\xb9\xf3\xa1\x80\x80",
+       "\xc2\xac\xc2\xae\xe2\x80\x8a\xef\xbf\xb9\xf3\xa1\x80\x80"},
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(shown(c.in), c.out) << c.in;
@@ -92,7 +116,8 @@ TEST(ShowingControls, OutsideUTF8ShowsEveryByteThatIsAC1Control) {
 }
 
 // Every text of two bytes against the rule written out once more: a valid
-// two-byte character is shown as \uhhhh when it is a C1 control or U+061C;
+// two-byte character is shown as \uhhhh when it is a C1 control, U+00AD,
+// U+034F or U+061C;
 // outside UTF-8 one whose second byte is 0x80 to 0x9F has that byte shown
 // as \xhh; otherwise each byte stands alone.
 TEST(ShowingControls, EveryTwoByteText) {
@@ -120,7 +145,7 @@ TEST(ShowingControls, EveryTwoByteText) {
         const unsigned c = (first & 0x1f) << 6 | (second & 0x3f);
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\u%04x", c);
-        const bool hidden = c <= 0x9f || c == 0x61c;
+        const bool hidden = c <= 0x9f || c == 0xad || c == 0x34f || c == 0x61c;
         utf8 = hidden ? std::string(escape) : std::string(text);
         eightBit =
             hidden || second > 0x9f ? utf8 : alone(first) + alone(second);
@@ -142,10 +167,10 @@ TEST(ShowingControls, EveryTwoByteText) {
 // a text is found to hold controls exactly when it is changed outside UTF-8,
 // which changes all that UTF-8 changes.
 TEST(ShowingControls, ShownTextHoldsNoControls) {
-  const unsigned char kBytes[] = {0x00, 0x0a, 0x1b, 0x41, 0x7f, 0x80, 0x81,
-                                  0x8e, 0x9b, 0x9c, 0x9f, 0xa0, 0xa6, 0xaa,
-                                  0xae, 0xbf, 0xc0, 0xc2, 0xd8, 0xe0, 0xe2,
-                                  0xed, 0xf0, 0xf4, 0xf5};
+  const unsigned char kBytes[] = {
+      0x00, 0x0a, 0x1b, 0x41, 0x7f, 0x80, 0x81, 0x8b, 0x8e, 0x9b,
+      0x9c, 0x9f, 0xa0, 0xa6, 0xaa, 0xad, 0xae, 0xbb, 0xbf, 0xc0,
+      0xc2, 0xd8, 0xe0, 0xe2, 0xed, 0xef, 0xf0, 0xf3, 0xf4, 0xf5};
   constexpr std::size_t kCount = sizeof kBytes;
   std::string text;
   for (std::size_t length = 1; length <= 4; ++length) {
@@ -168,6 +193,39 @@ TEST(ShowingControls, ShownTextHoldsNoControls) {
   }
 }
 
+// Every character against the table: shown as an escape exactly when it is
+// a C1 control or default-ignorable, in either character set; outside UTF-8
+// the others have their bytes 0x80 to 0x9F shown as \xhh.
+TEST(ShowingControls, EveryCharacter) {
+  std::string text, utf8, eightBit;
+  for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+    if (c >= 0xd800 && c <= 0xdfff) continue;
+    text.clear();
+    base::appendUTF8(text, c);
+    char escape[16];
+    std::snprintf(escape, sizeof escape, c > 0xffff ? "\\U%08x" : "\\u%04x",
+                  static_cast<unsigned>(c));
+    const bool hidden = c <= 0x9f || base::internal::isDefaultIgnorable(c);
+    utf8 = hidden ? escape : text;
+    eightBit.clear();
+    for (char byte : text) {
+      const auto value = static_cast<unsigned char>(byte);
+      if (value >= 0x80 && value <= 0x9f) {
+        std::snprintf(escape, sizeof escape, "\\x%02x", value);
+        eightBit += escape;
+      } else {
+        eightBit += byte;
+      }
+    }
+    if (hidden) eightBit = utf8;
+    ASSERT_EQ(shown(text), utf8) << std::hex << unsigned(c);
+    ASSERT_EQ(shown(text, Charset::kEightBit), eightBit)
+        << std::hex << unsigned(c);
+    ASSERT_EQ(holdsTerminalControls(text), eightBit != text)
+        << std::hex << unsigned(c);
+  }
+}
+
 // Long printable runs are checked eight bytes at a time: every byte, and the
 // two-byte characters on either side of the rules, at every place of a
 // longer text are found as they are alone.
@@ -175,8 +233,9 @@ TEST(ShowingControls, FindsControlsAtEveryPlaceInALongText) {
   std::vector<std::string> pieces;
   for (unsigned byte = 0; byte < 256; ++byte)
     pieces.emplace_back(1, static_cast<char>(byte));
-  for (const char* both : {"\xc2\x9b", "\xc2\xa0", "\xc3\x9b", "\xc3\xa9",
-                           "\xd8\x9c", "\xe2\x80\xae", "\xe2\x80\xaf"})
+  for (const char* both :
+       {"\xc2\x9b", "\xc2\xa0", "\xc2\xad", "\xc3\x9b", "\xc3\xa9", "\xd8\x9c",
+        "\xe2\x80\xae", "\xe2\x80\xaf", "\xef\xbb\xbf", "\xf3\xa0\x81\x81"})
     pieces.emplace_back(both);
   for (const std::string& piece : pieces) {
     const bool alone = holdsTerminalControls(piece);
