@@ -158,21 +158,26 @@ bool holdsTerminalControls(std::string_view text) {
 
 void appendShowingControls(std::string& out, std::string_view text,
                            Charset charset) {
+  // What goes as it is is appended a run at a time, up to the next escape.
+  std::size_t run = 0;
   for (std::size_t i = 0; i < text.size();) {
+    const unsigned byte = byteAt(text, i);
+    if (byte - 0x20 < 0x5f || byte == '\n') {
+      ++i;
+      continue;
+    }
     const Step step = stepAt(text, i, charset);
-    switch (step.shown) {
-      case Step::Shown::kAsItIs:
-        out.append(text.substr(i, step.size));
-        break;
-      case Step::Shown::kByteEscape:
+    if (step.shown != Step::Shown::kAsItIs) {
+      out.append(text.substr(run, i - run));
+      if (step.shown == Step::Shown::kByteEscape)
         appendByteEscape(out, step.value);
-        break;
-      case Step::Shown::kCodePointEscape:
+      else
         appendCodePointEscape(out, step.value);
-        break;
+      run = i + step.size;
     }
     i += step.size;
   }
+  out.append(text.substr(run));
 }
 
 int writeText(Stream stream, std::span<const std::string_view> parts) {
