@@ -36,6 +36,19 @@ void appendValue(std::string& out, std::string_view value) {
   }
 }
 
+// The record is one line: its line feeds are shown as \n, with everything
+// else a terminal would act on.
+void appendShowingLineFeeds(std::string& out, std::string_view message,
+                            platform::Charset charset) {
+  for (;;) {
+    const std::size_t feed = message.find('\n');
+    platform::appendShowingControls(out, message.substr(0, feed), charset);
+    if (feed == std::string_view::npos) return;
+    out += "\\n";
+    message.remove_prefix(feed + 1);
+  }
+}
+
 }  // namespace
 
 std::string timestampText(const ZonedTime& t) {
@@ -89,7 +102,8 @@ std::string plainRecord(std::string_view message, const ZonedTime& time) {
   return out;
 }
 
-std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
+std::string terminalRecord(std::string_view message, long long elapsedSeconds,
+                           platform::Charset charset) {
   if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string out;
   out.reserve(24 + std::max(message.size(), kMessageWidth));
@@ -97,15 +111,21 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
   appendNumber(out, elapsedSeconds, 4);
   out += "] ";
   // Controls in the message would act on the terminal: a carriage return and
-  // a colour sequence could rewrite the line. Shown as escapes instead, they
+  // a colour sequence could rewrite the line, and a line feed could start a
+  // line that reads as a record of its own. Shown as escapes instead, they
   // count in the padding as the characters written.
   const std::size_t start = out.size();
-  platform::appendShowingControls(out, message);
+  appendShowingLineFeeds(out, message, charset);
   const std::size_t width =
       base::countCodePoints(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;
+}
+
+// Called only for a terminal, so only a terminal has the locale read.
+std::string terminalRecord(std::string_view message, long long elapsedSeconds) {
+  return terminalRecord(message, elapsedSeconds, platform::localeCharset());
 }
 
 }  // namespace linkpeel::logging

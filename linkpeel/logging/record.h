@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "linkpeel/logging/zone.h"
+#include "linkpeel/platform/locale.h"
 
 namespace linkpeel::logging {
 
@@ -21,8 +22,12 @@ bool isBareValue(std::string_view value);
 std::string plainRecord(std::string_view message, const ZonedTime& time);
 
 // ESC[31mFATA ESC[0m[0000] then the message padded to 44 characters, a space
-// and a line feed. The message's controls are shown as escapes
-// (platform::appendShowingControls), and padded as written.
+// and a line feed. One line feed at the end of the message is dropped; its
+// other line feeds are shown as \n and its controls as escapes
+// (platform::appendShowingControls, in the given character set, else in the
+// locale's), so that the record stays one line; it is padded as written.
+std::string terminalRecord(std::string_view message, long long elapsedSeconds,
+                           platform::Charset charset);
 std::string terminalRecord(std::string_view message, long long elapsedSeconds);
 
 }  // namespace linkpeel::logging

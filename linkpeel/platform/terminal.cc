@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
+#include "linkpeel/base/internal/default_ignorable.h"
 #include "linkpeel/base/utf8.h"
 
 namespace linkpeel::platform {
@@ -21,11 +22,24 @@ bool isC0OrDelete(unsigned byte) {
   return base::isASCIIControl(static_cast<unsigned char>(byte)) && byte != '\n';
 }
 
-// The characters that only change the direction text is laid out in: they
-// can make a URL display as another one.
-bool isBidiFormatting(char32_t c) {
-  return c == 0x061c || c == 0x200e || c == 0x200f ||
-         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+// Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
+// in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
+bool isEightBitControl(unsigned byte) { return byte - 0x80 < 0x20; }
+
+// The characters shown as escapes on every terminal: the C1 controls, and
+// the characters that are drawn as nothing (the default-ignorable ones, the
+// bidirectional formatting characters among them), with which a URL can
+// display as another one.
+bool isHiddenCharacter(char32_t c) {
+  return c <= 0x9f || base::internal::isDefaultIgnorable(c);
+}
+
+// Whether a byte of a character after its first is 0x80 to 0x9F; the first
+// byte of one of two or more bytes is 0xC2 or above.
+bool holdsEightBitControl(std::string_view character) {
+  for (std::size_t i = 1; i < character.size(); ++i)
+    if (isEightBitControl(byteAt(character, i))) return true;
+  return false;
 }
 
 // One step through a text: a byte or a whole character, and how a terminal
@@ -34,14 +48,14 @@ struct Step {
   enum class Shown {
     kAsItIs,
     kByteEscape,       // \r, \x1b, and \x9b for a byte that is no UTF-8
-    kCodePointEscape,  // \u009b, \u202e
+    kCodePointEscape,  // \u009b, \u200b, \U000e0041
   };
   Shown shown;
   std::size_t size;
   char32_t value;  // the byte, or the character
 };
 
-Step stepAt(std::string_view text, std::size_t at) {
+Step stepAt(std::string_view text, std::size_t at, Charset charset) {
   const unsigned lead = byteAt(text, at);
   if (lead < 0x80) {
     const bool control = isC0OrDelete(lead);
@@ -50,19 +64,19 @@ Step stepAt(std::string_view text, std::size_t at) {
   // Overlong forms, surrogates, values above U+10FFFF and cut-off sequences
   // are no characters, and each of their bytes stands alone.
   const base::DecodedChar decoded = base::decodeUTF8(text, at);
-  // Alone, 0x80 to 0x9F are the 8-bit C1 controls of a terminal that is not
-  // in UTF-8 mode: 0x9B starts a control sequence as ESC [ does.
   if (!decoded.valid)
-    return {lead <= 0x9f ? Step::Shown::kByteEscape : Step::Shown::kAsItIs, 1,
-            lead};
-  // Only C2 (U+0080 to U+00BF), D8 (U+0600 to U+063F) and E2 (U+2000 to
-  // U+2FFF) begin characters that are shown as escapes.
-  if (lead != 0xc2 && lead != 0xd8 && lead != 0xe2)
-    return {Step::Shown::kAsItIs, decoded.size, 0};
-  const char32_t c = decoded.codePoint;
-  const bool hidden = c <= 0x9f || isBidiFormatting(c);
-  return {hidden ? Step::Shown::kCodePointEscape : Step::Shown::kAsItIs,
-          decoded.size, c};
+    return {isEightBitControl(lead) ? Step::Shown::kByteEscape
+                                    : Step::Shown::kAsItIs,
+            1, lead};
+  if (isHiddenCharacter(decoded.codePoint))
+    return {Step::Shown::kCodePointEscape, decoded.size, decoded.codePoint};
+  // A terminal outside UTF-8 takes each byte of the character for one of
+  // its own: the lead byte goes as it is, and the next steps show the
+  // others, as they show bytes that are no UTF-8.
+  if (charset == Charset::kEightBit &&
+      holdsEightBitControl(text.substr(at, decoded.size)))
+    return {Step::Shown::kAsItIs, 1, lead};
+  return {Step::Shown::kAsItIs, decoded.size, decoded.codePoint};
 }
 
 void appendByteEscape(std::string& out, unsigned byte) {
@@ -92,10 +106,11 @@ void appendByteEscape(std::string& out, unsigned byte) {
   }
 }
 
-// Every character shown this way is below U+10000: four digits.
+// As quoteText writes a character: four digits, or eight above U+FFFF.
 void appendCodePointEscape(std::string& out, char32_t c) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4)
+  const bool wide = c > 0xffff;
+  out += wide ? "\\U" : "\\u";
+  for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
     out += kLowerHexDigits[c >> shift & 0xf];
 }
 
@@ -133,7 +148,7 @@ bool holdsTerminalControls(std::string_view text) {
         continue;
       }
       if (byte < 0x80) return true;
-      const Step step = stepAt(text, i);
+      const Step step = stepAt(text, i, Charset::kEightBit);
       if (step.shown != Step::Shown::kAsItIs) return true;
       i += step.size;
     }
@@ -141,30 +156,38 @@ bool holdsTerminalControls(std::string_view text) {
   return false;
 }
 
-void appendShowingControls(std::string& out, std::string_view text) {
+void appendShowingControls(std::string& out, std::string_view text,
+                           Charset charset) {
+  // What goes as it is is appended a run at a time, up to the next escape.
+  std::size_t run = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const Step step = stepAt(text, i);
-    switch (step.shown) {
-      case Step::Shown::kAsItIs:
-        out.append(text.substr(i, step.size));
-        break;
-      case Step::Shown::kByteEscape:
+    const unsigned byte = byteAt(text, i);
+    if (byte - 0x20 < 0x5f || byte == '\n') {
+      ++i;
+      continue;
+    }
+    const Step step = stepAt(text, i, charset);
+    if (step.shown != Step::Shown::kAsItIs) {
+      out.append(text.substr(run, i - run));
+      if (step.shown == Step::Shown::kByteEscape)
         appendByteEscape(out, step.value);
-        break;
-      case Step::Shown::kCodePointEscape:
+      else
         appendCodePointEscape(out, step.value);
-        break;
+      run = i + step.size;
     }
     i += step.size;
   }
+  out.append(text.substr(run));
 }
 
 int writeText(Stream stream, std::span<const std::string_view> parts) {
   const bool plain =
       std::none_of(parts.begin(), parts.end(), holdsTerminalControls);
   if (plain || !current().isTerminal(stream)) return write(stream, parts);
+  const Charset charset = localeCharset();
   std::string shown;
-  for (std::string_view part : parts) appendShowingControls(shown, part);
+  for (std::string_view part : parts)
+    appendShowingControls(shown, part, charset);
   return write(stream, shown);
 }
 

@@ -5,13 +5,9 @@
 
 #include <cstddef>
 
-namespace linkpeel::base::internal {
+#include "linkpeel/base/internal/code_point_range.h"
 
-// An inclusive range of code points.
-struct CodePointRange {
-  char32_t first;
-  char32_t last;
-};
+namespace linkpeel::base::internal {
 
 // The printable code points as sorted, disjoint, non-adjacent ranges.
 extern const CodePointRange kPrintableRanges[];
