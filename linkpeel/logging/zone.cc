@@ -12,6 +12,8 @@
 #include <limits>
 #include <memory>
 
+#include "linkpeel/base/ascii.h"
+
 namespace linkpeel::logging {
 namespace {
 
@@ -47,12 +49,6 @@ bool withinOffsetLimit(long offset) {
   return offset >= -kMaxOffsetSeconds && offset <= kMaxOffsetSeconds;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool skipChar(std::string_view& text, char c) {
   if (text.empty() || text.front() != c) return false;
   text.remove_prefix(1);
@@ -64,7 +60,8 @@ std::optional<int> takeNumber(std::string_view& text, int maxDigits, int low,
                               int high) {
   int value = 0;
   int digits = 0;
-  while (digits < maxDigits && !text.empty() && isDigit(text.front())) {
+  while (digits < maxDigits && !text.empty() &&
+         base::isASCIIDigit(text.front())) {
     value = value * 10 + (text.front() - '0');
     text.remove_prefix(1);
     ++digits;
@@ -78,16 +75,16 @@ std::optional<int> takeNumber(std::string_view& text, int maxDigits, int low,
 bool takeName(std::string_view& text) {
   std::size_t length = 0;
   if (skipChar(text, '<')) {
-    while (length < text.size() &&
-           (isLetter(text[length]) || isDigit(text[length]) ||
-            text[length] == '+' || text[length] == '-'))
+    while (length < text.size() && (base::isASCIILetter(text[length]) ||
+                                    base::isASCIIDigit(text[length]) ||
+                                    text[length] == '+' || text[length] == '-'))
       ++length;
     if (length < 3 || length == text.size() || text[length] != '>')
       return false;
     text.remove_prefix(length + 1);
     return true;
   }
-  while (length < text.size() && isLetter(text[length])) ++length;
+  while (length < text.size() && base::isASCIILetter(text[length])) ++length;
   text.remove_prefix(length);
   return length >= 3;
 }
