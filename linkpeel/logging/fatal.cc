@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "linkpeel/logging/elapsed.h"
 #include "linkpeel/logging/record.h"
 #include "linkpeel/platform/process.h"
 
@@ -27,10 +28,7 @@ timespec clockNow(clockid_t clock) {
 const timespec kStart = clockNow(CLOCK_MONOTONIC);
 
 long long secondsSinceStart() {
-  const timespec now = clockNow(CLOCK_MONOTONIC);
-  long long seconds = now.tv_sec - kStart.tv_sec;
-  if (now.tv_nsec < kStart.tv_nsec) --seconds;
-  return seconds;
+  return elapsedSeconds(kStart, clockNow(CLOCK_MONOTONIC));
 }
 
 std::string formatRecord(std::string_view message) {
