@@ -123,10 +123,16 @@ void exit(int status) {
   _exit(status);  // an installed process whose exit() came back
 }
 
-std::string describeError(int error) {
+std::string_view ownErrorText(int error) {
   for (const ErrorText& known : kErrorTexts) {
     if (known.error == error) return known.text;
   }
+  return {};
+}
+
+std::string describeError(int error) {
+  if (const std::string_view own = ownErrorText(error); !own.empty())
+    return std::string(own);
   const char* description = strerror(error);
   std::string text = description ? description : "unknown error";
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';

@@ -128,5 +128,61 @@ TEST(PosixProcessWrite, RefusesMorePartsThanItTakes) {
   EXPECT_EQ(received, std::string(kMaxWriteParts, 'p'));
 }
 
+// The texts of the errors a write can end with are the tool's own, so that
+// the record reads the same with every C library. Each is checked here, not
+// through describeError: on glibc a missing entry falls back to the same
+// words, and only the musl build would say "i/O error".
+TEST(OwnErrorText, GivesTheWordsTheToolPrints) {
+  const struct {
+    int error;
+    std::string_view text;
+  } kTexts[] = {
+      {EPERM, "operation not permitted"},
+      {EIO, "input/output error"},
+      {ENXIO, "no such device or address"},
+      {EBADF, "bad file descriptor"},
+      {EAGAIN, "resource temporarily unavailable"},
+      {ENOMEM, "cannot allocate memory"},
+      {EACCES, "permission denied"},
+      {EFAULT, "bad address"},
+      {ENODEV, "no such device"},
+      {EINVAL, "invalid argument"},
+      {EFBIG, "file too large"},
+      {ENOSPC, "no space left on device"},
+      {EROFS, "read-only file system"},
+      {EPIPE, "broken pipe"},
+      {EINTR, "interrupted system call"},
+      {EDESTADDRREQ, "destination address required"},
+      {EMSGSIZE, "message too long"},
+      {ENOBUFS, "no buffer space available"},
+      {ENOTCONN, "transport endpoint is not connected"},
+      {ESHUTDOWN, "cannot send after transport endpoint shutdown"},
+      {ECONNRESET, "connection reset by peer"},
+      {ECONNREFUSED, "connection refused"},
+      {ENETDOWN, "network is down"},
+      {ENETUNREACH, "network is unreachable"},
+      {EHOSTUNREACH, "no route to host"},
+      {ETIMEDOUT, "connection timed out"},
+      {EOPNOTSUPP, "operation not supported"},
+      {EOVERFLOW, "value too large for defined data type"},
+      {EPROTO, "protocol error"},
+      {ECOMM, "communication error on send"},
+      {ENOLINK, "link has been severed"},
+      {EREMOTEIO, "remote I/O error"},
+      {ESTALE, "stale file handle"},
+      {EDQUOT, "disk quota exceeded"},
+      {ECANCELED, "operation canceled"},
+  };
+  for (const auto& c : kTexts) {
+    EXPECT_EQ(ownErrorText(c.error), c.text) << c.error;
+    EXPECT_EQ(describeError(c.error), c.text) << c.error;
+  }
+  // Others are the C library's words, starting in lower case.
+  EXPECT_EQ(ownErrorText(ENOENT), "");
+  const std::string other = describeError(ENOENT);
+  ASSERT_FALSE(other.empty());
+  EXPECT_TRUE(other[0] < 'A' || other[0] > 'Z') << other;
+}
+
 }  // namespace
 }  // namespace linkpeel::platform
