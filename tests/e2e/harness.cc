@@ -111,7 +111,8 @@ std::optional<std::string> prepare(Stream kind, StreamEnds& ends) {
       }
       return std::nullopt;
     }
-    case Stream::kTerminal: {
+    case Stream::kTerminal:
+    case Stream::kHungUpTerminal: {
       int master = -1;
       int slave = -1;
       if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -129,6 +130,8 @@ std::optional<std::string> prepare(Stream kind, StreamEnds& ends) {
       if (tcgetattr(slave, &mode) != 0) return errnoText("tcgetattr");
       mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       if (tcsetattr(slave, TCSANOW, &mode) != 0) return errnoText("tcsetattr");
+      // Closing the master hangs the terminal up, as when its window closes.
+      if (kind == Stream::kHungUpTerminal) ends.reader.reset();
       return std::nullopt;
     }
     case Stream::kClosed:

@@ -49,6 +49,8 @@ enum class Stream {
                       // a program shares it, and reads its flags once the
                       // child ended (Outcome::outFlags, errFlags)
   kFile,              // a new regular file, read back once the child ended
+  kHungUpTerminal,    // slave side of a pseudo-terminal whose master is
+                      // closed before the start: every write fails with EIO
 };
 
 // What the child reads on standard input.
