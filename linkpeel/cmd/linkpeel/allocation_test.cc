@@ -4,8 +4,10 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,24 @@ bool aligned(const void* pointer) {
 
 std::uintptr_t address(const void* pointer) {
   return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+volatile std::uintptr_t kept;  // so that an allocation is not left out
+
+// A request so large that rounding it up to the alignment wraps past zero
+// must not fit the static block: it is malloc's to refuse, and the run
+// ends. Without the guard it got a pointer into the block.
+TEST(AllocationDeathTest, ARequestWhoseRoundingWrapsIsNotMet) {
+  for (const std::size_t size :
+       {SIZE_MAX, SIZE_MAX - alignof(std::max_align_t) + 2}) {
+    EXPECT_EXIT(
+        {
+          kept = address(operator new(size));
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGABRT), "")
+        << size;
+  }
 }
 
 // First, while the static block has room (the tests run in this order).
