@@ -71,6 +71,11 @@ inline int write(Stream stream, std::string_view text) {
 // others are the C library's strerror text.
 std::string describeError(int error);
 
+// The same without allocating: the tool's own text, or the C library's
+// written into buffer (cut to its size). For the record of a failed
+// allocation, which may allocate nothing.
+std::string_view describeError(int error, std::span<char> buffer);
+
 // The tool's own text for an error a write of a stream can end with, in the
 // GNU C library's wording whatever C library the tool is linked with
 // ("input/output error", where musl says "I/O error"); empty for any other

@@ -236,6 +236,10 @@ TEST(OwnErrorText, GivesTheWordsTheToolPrints) {
   const std::string other = describeError(ENOENT);
   ASSERT_FALSE(other.empty());
   EXPECT_TRUE(other[0] < 'A' || other[0] > 'Z') << other;
+  // Without allocating, in a buffer of the caller's, cut to its size.
+  char small[4];
+  EXPECT_EQ(describeError(ENOENT, small), other.substr(0, 4));
+  EXPECT_EQ(describeError(EIO, small), "input/output error");
 }
 
 }  // namespace
