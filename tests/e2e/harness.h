@@ -85,6 +85,9 @@ struct Launch {
   // The limit on the size of files the program writes (ulimit -f), in bytes;
   // the program starts with SIGXFSZ at its default action.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  // The limit on the program's address space (RLIMIT_AS), in bytes: where
+  // it is too small for an allocation, the allocation fails.
+  std::optional<unsigned long> addressSpaceLimit = std::nullopt;
   std::string program = binaryPath();
   // Reads at most 1024 bytes at a time with pauses, so that a pipe fills up
   // and its writer has to wait.
