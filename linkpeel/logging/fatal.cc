@@ -5,8 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
+#include "linkpeel/logging/elapsed.h"
 #include "linkpeel/logging/record.h"
 #include "linkpeel/platform/process.h"
 
@@ -27,10 +30,7 @@ timespec clockNow(clockid_t clock) {
 const timespec kStart = clockNow(CLOCK_MONOTONIC);
 
 long long secondsSinceStart() {
-  const timespec now = clockNow(CLOCK_MONOTONIC);
-  long long seconds = now.tv_sec - kStart.tv_sec;
-  if (now.tv_nsec < kStart.tv_nsec) --seconds;
-  return seconds;
+  return elapsedSeconds(kStart, clockNow(CLOCK_MONOTONIC));
 }
 
 std::string formatRecord(std::string_view message) {
@@ -41,18 +41,83 @@ std::string formatRecord(std::string_view message) {
   return plainRecord(message, zonedTime(clockNow(CLOCK_REALTIME).tv_sec, tz));
 }
 
+// Writes the record, and says so once if that fails; allocates nothing.
+void writeRecord(std::string_view record) {
+  const int error = platform::write(platform::Stream::kErr, record);
+  if (error == 0) return;
+  char buffer[128];
+  const std::string_view complaint[] = {
+      "Failed to write to log, write /dev/stderr: ",
+      platform::describeError(error, buffer), "\n"};
+  (void)platform::write(platform::Stream::kErr, complaint);
+}
+
+// A text of bounded size built where it stands: the record of a failed
+// allocation may take no memory.
+class FixedText {
+ public:
+  void append(std::string_view text) {
+    const std::size_t taken = std::min(text.size(), sizeof bytes_ - size_);
+    text.copy(bytes_ + size_, taken);
+    size_ += taken;
+  }
+  void appendSpaces(std::size_t count) {
+    while (count-- > 0) append(" ");
+  }
+  // Decimal, zero-filled to at least width digits; value is not negative.
+  void appendNumber(long long value, std::size_t width) {
+    char digits[24];
+    const std::string_view text(
+        digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    for (std::size_t n = text.size(); n < width; ++n) append("0");
+    append(text);
+  }
+  std::string_view view() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[128];
+  std::size_t size_ = 0;
+};
+
+constexpr std::string_view kOutOfMemory = "cannot allocate memory";
+constexpr std::size_t kMessageWidth = 44;
+
 }  // namespace
 
 // The tool has one thread and writes at most one record, so nothing needs
 // to keep records from interleaving.
 void writeFatalRecord(std::string_view message) {
-  const std::string record = formatRecord(message);
-  if (const int error = platform::write(platform::Stream::kErr, record)) {
-    const std::string complaint =
-        "Failed to write to log, write /dev/stderr: " +
-        platform::describeError(error) + "\n";
-    (void)platform::write(platform::Stream::kErr, complaint);
+  writeRecord(formatRecord(message));
+}
+
+void writeOutOfMemoryRecord() {
+  FixedText record;
+  if (platform::current().isTerminal(platform::Stream::kErr)) {
+    record.append("\x1b[31mFATA\x1b[0m[");
+    record.appendNumber(secondsSinceStart(), 4);
+    record.append("] ");
+    record.append(kOutOfMemory);
+    record.appendSpaces(kMessageWidth - kOutOfMemory.size());
+    record.append(" \n");
+  } else {
+    const ZonedTime t = timeAtOffset(clockNow(CLOCK_REALTIME).tv_sec, 0);
+    record.append("time=\"");
+    record.appendNumber(t.year, 4);
+    record.append("-");
+    record.appendNumber(t.month, 2);
+    record.append("-");
+    record.appendNumber(t.day, 2);
+    record.append("T");
+    record.appendNumber(t.hour, 2);
+    record.append(":");
+    record.appendNumber(t.minute, 2);
+    record.append(":");
+    record.appendNumber(t.second, 2);
+    record.append("Z\" level=fatal msg=\"");
+    record.append(kOutOfMemory);
+    record.append("\"\n");
   }
+  writeRecord(record.view());
 }
 
 }  // namespace linkpeel::logging

@@ -19,6 +19,13 @@ namespace linkpeel::logging {
 // once on standard error; the run fails with status 1 either way.
 void writeFatalRecord(std::string_view message);
 
+// Writes the record of an allocation that could not be met, whose message
+// is "cannot allocate memory", allocating nothing: in the layout standard
+// error calls for, with the time in UTC in the plain one, since the local
+// zone is read from its file into memory. Says so, as writeFatalRecord does,
+// if it cannot be written.
+void writeOutOfMemoryRecord();
+
 }  // namespace linkpeel::logging
 
 #endif  // LINKPEEL_LOGGING_FATAL_H_

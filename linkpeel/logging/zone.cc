@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/logging/zone.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <memory>
+
+#include "linkpeel/base/ascii.h"
+#include "linkpeel/logging/zone_file.h"
 
 namespace linkpeel::logging {
 namespace {
@@ -47,12 +43,6 @@ bool withinOffsetLimit(long offset) {
   return offset >= -kMaxOffsetSeconds && offset <= kMaxOffsetSeconds;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool skipChar(std::string_view& text, char c) {
   if (text.empty() || text.front() != c) return false;
   text.remove_prefix(1);
@@ -64,7 +54,8 @@ std::optional<int> takeNumber(std::string_view& text, int maxDigits, int low,
                               int high) {
   int value = 0;
   int digits = 0;
-  while (digits < maxDigits && !text.empty() && isDigit(text.front())) {
+  while (digits < maxDigits && !text.empty() &&
+         base::isASCIIDigit(text.front())) {
     value = value * 10 + (text.front() - '0');
     text.remove_prefix(1);
     ++digits;
@@ -78,16 +69,16 @@ std::optional<int> takeNumber(std::string_view& text, int maxDigits, int low,
 bool takeName(std::string_view& text) {
   std::size_t length = 0;
   if (skipChar(text, '<')) {
-    while (length < text.size() &&
-           (isLetter(text[length]) || isDigit(text[length]) ||
-            text[length] == '+' || text[length] == '-'))
+    while (length < text.size() && (base::isASCIILetter(text[length]) ||
+                                    base::isASCIIDigit(text[length]) ||
+                                    text[length] == '+' || text[length] == '-'))
       ++length;
     if (length < 3 || length == text.size() || text[length] != '>')
       return false;
     text.remove_prefix(length + 1);
     return true;
   }
-  while (length < text.size() && isLetter(text[length])) ++length;
+  while (length < text.size() && base::isASCIILetter(text[length])) ++length;
   text.remove_prefix(length);
   return length >= 3;
 }
@@ -280,65 +271,6 @@ std::optional<std::string_view> footerText(std::string_view footer) {
   return footer.substr(1, close - 1);
 }
 
-// A file's bytes, in a buffer the read fills without clearing it first.
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-// At most `size` bytes from the start of the file: all of it, unless it
-// shrank since it was measured. Bytes it may have grown by are left unread.
-std::optional<FileBytes> readUpTo(int fd, std::size_t size) {
-  FileBytes bytes{std::make_unique_for_overwrite<char[]>(size), 0};
-  while (bytes.size < size) {
-    const ssize_t n =
-        read(fd, bytes.data.get() + bytes.size, size - bytes.size);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    bytes.size += static_cast<std::size_t>(n);
-  }
-  return bytes;
-}
-
-bool usableSize(const struct stat& status) {
-  return status.st_size > 0 &&
-         static_cast<std::uint64_t>(status.st_size) <= kMaxZoneFileBytes;
-}
-
-// The whole of a regular file of 1 to kMaxZoneFileBytes bytes; nullopt for
-// anything else. Opening a FIFO releases a writer waiting for a reader, and
-// opening some devices acts (a watchdog starts counting, a tape rewinds), so
-// the path is looked at first and only a regular file is opened, without
-// blocking and without becoming our controlling terminal. What was opened
-// must be the file that was looked at, and no more is read than its size:
-// a file that reports size 0, as those of /proc do, is not read at all.
-std::optional<FileBytes> readRegularFile(const std::string& path) {
-  struct stat named {};
-  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
-      !usableSize(named))
-    return std::nullopt;
-  // Opened by the system call itself: musl's open() follows it with an
-  // fcntl that sets close-on-exec again, for kernels older than the flag.
-  const int fd =
-      static_cast<int>(syscall(SYS_openat, AT_FDCWD, path.c_str(),
-                               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd < 0) return std::nullopt;
-  std::optional<FileBytes> bytes;
-  struct stat opened {};
-  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-      usableSize(opened)) {
-    bytes = readUpTo(fd, static_cast<std::size_t>(opened.st_size));
-  }
-  close(fd);
-  return bytes;
-}
-
 // Every offset a rule gives. The grammar keeps the offsets it writes within
 // the limit, but daylight time without an offset of its own is an hour past
 // standard time: 24:59:59 east would make it 25:59:59.
@@ -454,7 +386,7 @@ std::optional<Zone> parseZone(std::string_view bytes) {
 }
 
 std::optional<Zone> loadZone(const std::string& path) {
-  const std::optional<FileBytes> bytes = readRegularFile(path);
+  const std::optional<FileBytes> bytes = readZoneFile(path);
   if (!bytes) return std::nullopt;
   return parseZone(bytes->view());
 }

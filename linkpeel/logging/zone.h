@@ -71,13 +71,11 @@ long ruleOffset(const ZoneRule& rule, std::int64_t instant);
 // then lasts.
 std::optional<Zone> parseZone(std::string_view bytes);
 
-// parseZone of a file's contents; nullopt also when the path names no
-// regular file (a FIFO, a terminal, a directory, a device), which is then
-// never opened, when the file cannot be read, and when its size is 0 (as
-// /proc reports) or over kMaxZoneFileBytes. No more bytes are read than
-// the size the open file reports. Never waits.
+// parseZone of a file's contents, read by readZoneFile (zone_file.h):
+// nullopt also when the path names no regular file of 1 to
+// kMaxZoneFileBytes bytes, which is then never opened but to be looked at,
+// and when that file cannot be read. Never waits.
 std::optional<Zone> loadZone(const std::string& path);
-inline constexpr std::size_t kMaxZoneFileBytes = 1 << 20;
 
 // Seconds east of UTC at an instant: time type 0 before the first
 // transition or without transitions, the footer's rule at or after the last

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -123,14 +124,28 @@ void exit(int status) {
   _exit(status);  // an installed process whose exit() came back
 }
 
-std::string describeError(int error) {
+std::string_view ownErrorText(int error) {
   for (const ErrorText& known : kErrorTexts) {
     if (known.error == error) return known.text;
   }
+  return {};
+}
+
+std::string describeError(int error) {
+  char buffer[128];
+  return std::string(describeError(error, buffer));
+}
+
+std::string_view describeError(int error, std::span<char> buffer) {
+  if (const std::string_view own = ownErrorText(error); !own.empty())
+    return own;
   const char* description = strerror(error);
-  std::string text = description ? description : "unknown error";
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] += 'a' - 'A';
-  return text;
+  std::string_view text = description ? description : "unknown error";
+  text = text.substr(0, buffer.size());
+  std::copy(text.begin(), text.end(), buffer.begin());
+  if (!text.empty() && buffer[0] >= 'A' && buffer[0] <= 'Z')
+    buffer[0] += 'a' - 'A';
+  return {buffer.data(), text.size()};
 }
 
 #ifndef __GLIBC__

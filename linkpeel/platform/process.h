@@ -67,9 +67,20 @@ inline int write(Stream stream, std::string_view text) {
 
 // The operating system's description of an error number, starting in lower
 // case as the tool's own messages do: "bad file descriptor". The errors a
-// write can end with read the same with every C library (the GNU C
-// library's wording); others are the C library's strerror text.
+// write can end with read the same with every C library (ownErrorText);
+// others are the C library's strerror text.
 std::string describeError(int error);
+
+// The same without allocating: the tool's own text, or the C library's
+// written into buffer (cut to its size). For the record of a failed
+// allocation, which may allocate nothing.
+std::string_view describeError(int error, std::span<char> buffer);
+
+// The tool's own text for an error a write of a stream can end with, in the
+// GNU C library's wording whatever C library the tool is linked with
+// ("input/output error", where musl says "I/O error"); empty for any other
+// error, which describeError leaves to the C library.
+std::string_view ownErrorText(int error);
 
 // Makes the data that start-up relocated (the GNU_RELRO segment: vtables,
 // function pointer tables, the global offset table) read-only for the rest

@@ -206,13 +206,14 @@ std::optional<Stream> streamNamed(Tokens tokens, std::string& error) {
   } kStreams[] = {{"pipe", Stream::kPipe},
                   {"terminal", Stream::kTerminal},
                   {"closed", Stream::kClosed},
-                  {"full", Stream::kDevFull}};
+                  {"full", Stream::kDevFull},
+                  {"hung-up-terminal", Stream::kHungUpTerminal}};
   if (tokens.size() == 1 && !tokens[0].quoted) {
     for (const auto& s : kStreams) {
       if (tokens[0].text == s.name) return s.stream;
     }
   }
-  error = "a stream is pipe, terminal, closed or full";
+  error = "a stream is pipe, terminal, closed, full or hung-up-terminal";
   return std::nullopt;
 }
 

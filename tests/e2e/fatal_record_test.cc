@@ -3,6 +3,7 @@
 // (cases/parse_errors.cases), the terminal layout (cases/terminal.cases),
 // the time zone of the record's timestamp, and TZ values that name no zone.
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,11 +276,30 @@ TEST(ZoneFile, FooterOffsetPastTheLimitMeansUTC) {
   std::remove(path.c_str());
 }
 
+// Whether inotify reports an open that only looks (O_PATH), as older
+// kernels do: there it cannot tell a look from an open.
+bool inotifyReportsLooks() {
+  const std::string probe =
+      testing::TempDir() + "e2e_zone_probe_" + std::to_string(getpid());
+  std::FILE* created = std::fopen(probe.c_str(), "w");
+  if (created) std::fclose(created);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  inotify_add_watch(watch, probe.c_str(), IN_OPEN);
+  close(open(probe.c_str(), O_PATH | O_CLOEXEC));
+  alignas(inotify_event) char events[4096];
+  const bool reported = read(watch, events, sizeof events) > 0;
+  close(watch);
+  std::remove(probe.c_str());
+  return reported;
+}
+
 // The tool looks at what TZ names before it opens it: a FIFO (opening it
 // would release a writer waiting for a reader) and a file of size 0 (as
 // /proc's files report, whose reading can take bytes away) are never
-// opened, as inotify sees from outside; a zone file is.
+// opened, as inotify sees from outside (where it tells a look from an
+// open); a zone file is.
 TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
+  const bool looksSeen = inotifyReportsLooks();
   const std::string stem =
       testing::TempDir() + "e2e_zone_watched_" + std::to_string(getpid());
   const std::string fifo = stem + ".fifo", empty = stem + ".empty";
@@ -305,7 +325,9 @@ TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
         << c.path << ": " << escaped(o.err);
     alignas(inotify_event) char events[4096];
     const ssize_t n = read(watch, events, sizeof events);
-    EXPECT_EQ(n > 0, c.opened) << c.path;
+    if (c.opened || !looksSeen) {
+      EXPECT_EQ(n > 0, c.opened) << c.path;
+    }
     inotify_rm_watch(watch, wd);
     while (read(watch, events, sizeof events) > 0) {
     }

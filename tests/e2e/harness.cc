@@ -111,7 +111,8 @@ std::optional<std::string> prepare(Stream kind, StreamEnds& ends) {
       }
       return std::nullopt;
     }
-    case Stream::kTerminal: {
+    case Stream::kTerminal:
+    case Stream::kHungUpTerminal: {
       int master = -1;
       int slave = -1;
       if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -129,6 +130,8 @@ std::optional<std::string> prepare(Stream kind, StreamEnds& ends) {
       if (tcgetattr(slave, &mode) != 0) return errnoText("tcgetattr");
       mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       if (tcsetattr(slave, TCSANOW, &mode) != 0) return errnoText("tcsetattr");
+      // Closing the master hangs the terminal up, as when its window closes.
+      if (kind == Stream::kHungUpTerminal) ends.reader.reset();
       return std::nullopt;
     }
     case Stream::kClosed:
@@ -194,7 +197,7 @@ Exec execFor(const Launch& l) {
 }
 
 // The child's side of a fork: its streams (standard input in, else
-// /dev/null; a negative out or err is closed), the signal state and limit
+// /dev/null; a negative out or err is closed), the signal state and limits
 // of the launch, then the program. Never returns.
 [[noreturn]] void execForked(const Launch& l, const Exec& exec, int in, int out,
                              int err, char* const* args, char* const* envp) {
@@ -216,6 +219,10 @@ Exec execFor(const Launch& l) {
   if (l.fileSizeLimit) {
     const rlimit limit{*l.fileSizeLimit, *l.fileSizeLimit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
+  if (l.addressSpaceLimit) {
+    const rlimit limit{*l.addressSpaceLimit, *l.addressSpaceLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
   sigset_t mask;
   sigemptyset(&mask);
@@ -274,15 +281,16 @@ pid_t spawn(const Launch& l, const Exec& exec, int in, int out, int err,
 
 // Starts the child (standard input in, else /dev/null) in a process group of
 // its own, so that at the time limit whatever it started goes with it.
-// posix_spawn serves every case but an ignored SIGPIPE and a file-size limit:
-// it can reset a signal to its default and set the mask, but to start with a
+// posix_spawn serves every case but an ignored SIGPIPE and a limit: it can
+// reset a signal to its default and set the mask, but to start with a
 // signal ignored, or with a limit of its own, the child has to set it itself
 // before exec.
 pid_t start(const Launch& l, int in, int out, int err, std::string& error) {
   const Exec exec = execFor(l);
   std::vector<char*> args = pointers(exec.words);
   std::vector<char*> envp = pointers(l.env);
-  if (l.sigpipe != Sigpipe::kIgnored && !l.fileSizeLimit) {
+  if (l.sigpipe != Sigpipe::kIgnored && !l.fileSizeLimit &&
+      !l.addressSpaceLimit) {
     return spawn(l, exec, in, out, err, args.data(), envp.data(), error);
   }
   const pid_t pid = fork();

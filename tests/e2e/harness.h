@@ -49,6 +49,8 @@ enum class Stream {
                       // a program shares it, and reads its flags once the
                       // child ended (Outcome::outFlags, errFlags)
   kFile,              // a new regular file, read back once the child ended
+  kHungUpTerminal,    // slave side of a pseudo-terminal whose master is
+                      // closed before the start: every write fails with EIO
 };
 
 // What the child reads on standard input.
@@ -83,6 +85,9 @@ struct Launch {
   // The limit on the size of files the program writes (ulimit -f), in bytes;
   // the program starts with SIGXFSZ at its default action.
   std::optional<unsigned long> fileSizeLimit = std::nullopt;
+  // The limit on the program's address space (RLIMIT_AS), in bytes: where
+  // it is too small for an allocation, the allocation fails.
+  std::optional<unsigned long> addressSpaceLimit = std::nullopt;
   std::string program = binaryPath();
   // Reads at most 1024 bytes at a time with pauses, so that a pipe fills up
   // and its writer has to wait.

@@ -37,10 +37,15 @@ void* operator new(std::size_t size) {
     used += taken;
     return block + newest;
   }
-  void* pointer = std::malloc(size == 0 ? 1 : size);
-  if (pointer == nullptr)
-    std::abort();  // as the library's does without exceptions
-  return pointer;
+  // As the library's operator new does: until malloc meets the request, the
+  // new handler is asked to make room or to end the run (the tool's writes
+  // its record); without one, and without exceptions, the run ends here.
+  for (;;) {
+    if (void* pointer = std::malloc(size == 0 ? 1 : size)) return pointer;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) std::abort();
+    handler();
+  }
 }
 
 void* operator new[](std::size_t size) { return operator new(size); }

@@ -4,9 +4,12 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@ bool aligned(const void* pointer) {
 std::uintptr_t address(const void* pointer) {
   return reinterpret_cast<std::uintptr_t>(pointer);
 }
+
+volatile std::uintptr_t kept;  // so that an allocation is not left out
 
 // First, while the static block has room (the tests run in this order).
 TEST(Allocation, FreeingTheNewestBlockGivesItsRoomBack) {
@@ -64,7 +69,7 @@ TEST(Allocation, AZeroSizedBlockIsAUniquePointer) {
   EXPECT_NE(a.get(), b.get());
 }
 
-// Last, since it fills the static block: the tests before it need room there.
+// After the tests that need room in the static block, since it fills it.
 TEST(Allocation, BlocksAreAlignedAndApart) {
   // Past the static block too: 4,000 blocks of up to 63 bytes.
   std::vector<std::unique_ptr<unsigned char[]>> blocks;
@@ -79,6 +84,34 @@ TEST(Allocation, BlocksAreAlignedAndApart) {
     for (std::size_t k = 0; k < i % 64; ++k) {
       ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(i)) << i << " " << k;
     }
+  }
+}
+
+[[noreturn]] void endWithStatus3() { std::_Exit(3); }
+
+// After the others: the death tests leave the static block full in this
+// process. A request so large that rounding it up to the alignment wraps past
+// zero must not fit the static block: it is malloc's to refuse, and then the
+// new handler's to end the run (without one, abort). Without the guard of the
+// rounding such a request got a pointer into the block.
+TEST(Allocation, ARequestThatCannotBeMetGoesToTheNewHandler) {
+  for (const std::size_t size :
+       {SIZE_MAX, SIZE_MAX - alignof(std::max_align_t) + 2, SIZE_MAX / 2}) {
+    EXPECT_EXIT(
+        {
+          kept = address(operator new(size));
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGABRT), "")
+        << size;
+    EXPECT_EXIT(
+        {
+          std::set_new_handler(endWithStatus3);
+          kept = address(operator new(size));
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(3), "")
+        << size;
   }
 }
 

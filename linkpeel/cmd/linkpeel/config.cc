@@ -127,4 +127,9 @@ int runMain() {
   return done.ok() ? 0 : report(done.error());
 }
 
+void reportOutOfMemory() {
+  logging::writeOutOfMemoryRecord();
+  platform::exit(kFatalStatus);
+}
+
 }  // namespace linkpeel::cmd

@@ -22,6 +22,11 @@ dispatch::App makeApp(std::string_view programPath);
 // after its text alone on standard error; or 1 after the fatal record.
 int runMain();
 
+// The tool's new handler: an allocation that cannot be met ends the run with
+// the record "cannot allocate memory" (logging::writeOutOfMemoryRecord,
+// which allocates nothing) and status 1, instead of SIGABRT and no word.
+[[noreturn]] void reportOutOfMemory();
+
 }  // namespace linkpeel::cmd
 
 #endif  // LINKPEEL_CMD_LINKPEEL_CONFIG_H_

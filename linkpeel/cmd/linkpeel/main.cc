@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <signal.h>
 
+#include <new>
+
 #include "linkpeel/cmd/linkpeel/config.h"
 #include "linkpeel/platform/process.h"
 
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   linkpeel::platform::PosixProcess process(argc, argv);
   linkpeel::platform::install(&process);
+  std::set_new_handler(linkpeel::cmd::reportOutOfMemory);
   return linkpeel::cmd::runMain();
 }
