@@ -21,19 +21,12 @@
 
 namespace linkpeel::dispatch {
 
-// What an action can fail with. An error that carries an exit status asks
-// for its text alone on standard error and that status, instead of the
+// What a run fails with: the error of the action that ran, or the usage
+// error that kept any from running. The dispatcher hands it to the entry
+// point as it is, which reports it. An error that carries an exit status
+// asks for its text alone on standard error and that status, instead of the
 // fatal record and status 1.
 struct ActionError {
-  std::string message;
-  std::optional<int> exitStatus = {};
-  const std::string& text() const { return message; }
-};
-
-// What the dispatcher returns to the entry point on failure, which reports
-// it: the text alone and exitStatus when it carries one, else the fatal
-// record.
-struct DispatchError {
   std::string message;
   std::optional<int> exitStatus = {};
   const std::string& text() const { return message; }
@@ -91,8 +84,8 @@ App completeApp(App app);
 // Runs the command line (program path first) against an application that
 // completeApp made. Writes screens and usage explanations on standard
 // output; every failure, an action's included, comes back as the error.
-base::Status<DispatchError> run(const App& app,
-                                std::span<const std::string_view> words);
+base::Status<ActionError> run(const App& app,
+                              std::span<const std::string_view> words);
 
 }  // namespace linkpeel::dispatch
 

@@ -60,7 +60,7 @@ std::vector<dispatch::OptionDefinition> pathOptions() {
 
 // An error with a status of its own is its text alone, as a person at a
 // terminal reads it; any other is the fatal record.
-int report(const dispatch::DispatchError& error) {
+int report(const dispatch::ActionError& error) {
   if (error.exitStatus) {
     if (!error.message.empty()) {
       const std::string_view parts[] = {error.message, "\n"};
