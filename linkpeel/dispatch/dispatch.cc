@@ -50,7 +50,8 @@ base::Status<ActionError> helpAction(const Context& context) {
     }
     return writeOutput(commandScreen(app, *command, nullptr));
   }
-  return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
+  return ActionError{"No help topic for '" + std::string(topic) + "'",
+                     ActionError::Kind::kUnknownHelpTopic};
 }
 
 Command helpCommand() {

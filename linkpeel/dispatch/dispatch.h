@@ -10,7 +10,6 @@
 #define LINKPEEL_DISPATCH_DISPATCH_H_
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,12 +22,16 @@ namespace linkpeel::dispatch {
 
 // What a run fails with: the error of the action that ran, or the usage
 // error that kept any from running. The dispatcher hands it to the entry
-// point as it is, which reports it. An error that carries an exit status
-// asks for its text alone on standard error and that status, instead of the
-// fatal record and status 1.
+// point as it is; the entry point reports it as its kind asks and chooses
+// the exit status.
 struct ActionError {
+  enum class Kind {
+    kFatal,             // the fatal record
+    kUnknownHelpTopic,  // the help command's topic names no command: the
+                        // text alone on standard error
+  };
   std::string message;
-  std::optional<int> exitStatus = {};
+  Kind kind = Kind::kFatal;
   const std::string& text() const { return message; }
 };
 
