@@ -13,10 +13,16 @@ code points and every other separator are not printable.
 
 Debian's unicode-data package installs the file as
 /usr/share/unicode/UnicodeData.txt. Only regenerating the table needs it; the
-build uses the committed output.
+build uses the committed output. The Unicode version the header names is the
+one DerivedAge.txt beside the data names (its first line), so that a check
+against newer data fails even where the ranges stay the same; give
+--unicode-version where that file is missing. --check exits with 77 (a
+skipped test) when the data is not installed.
 """
 
 import argparse
+import os
+import re
 import sys
 
 PRINTABLE_MAJOR_CATEGORIES = frozenset("LMNPS")
@@ -101,6 +107,18 @@ def render(ranges, unicode_version):
     return "\n".join(lines) + "\n"
 
 
+def data_version(unicode_data):
+    """The version of the Unicode data beside unicode_data, or None."""
+    path = os.path.join(os.path.dirname(unicode_data), "DerivedAge.txt")
+    try:
+        with open(path, encoding="utf-8") as age:
+            first = age.readline()
+    except FileNotFoundError:
+        return None
+    m = re.match(r"# DerivedAge-(\d+\.\d+\.\d+)\.txt", first)
+    return m.group(1) if m else None
+
+
 def main():
     parser = argparse.ArgumentParser(
         description="Generate the printable code point table."
@@ -113,12 +131,19 @@ def main():
     )
     parser.add_argument(
         "--unicode-version",
-        default="15.0.0",
-        help="Unicode version named in the header (default: %(default)s)",
+        help="Unicode version named in the header (default: the one "
+        "DerivedAge.txt beside the data names)",
     )
     args = parser.parse_args()
 
-    output = render(printable_ranges(args.unicode_data), args.unicode_version)
+    if args.check is not None and not os.path.exists(args.unicode_data):
+        print(f"{args.unicode_data} is not installed: the table is not checked")
+        return 77
+    version = args.unicode_version or data_version(args.unicode_data)
+    if version is None:
+        sys.exit(f"no DerivedAge.txt beside {args.unicode_data} names the "
+                 "Unicode version: give --unicode-version")
+    output = render(printable_ranges(args.unicode_data), version)
     output = output.encode("ascii")
     if args.check is None:
         # Bytes, so that no platform newline translation changes the file.
@@ -130,7 +155,9 @@ def main():
                 return 0
     except FileNotFoundError:
         pass
-    print(f"{args.check} is out of date; regenerate it with {sys.argv[0]}",
+    print(f"{args.check} is not what {sys.argv[0]} makes of "
+          f"{args.unicode_data} (Unicode {version}); write it again:\n"
+          f"  {sys.argv[0]} {args.unicode_data} > {args.check}",
           file=sys.stderr)
     return 1
 

@@ -18,6 +18,11 @@ executes has changed much: a function the script does not name still works,
 it only lies with the code no common run executes. Functions of the same
 name in several objects (local copies) are placed where the first one ran in
 the traced link, so after a large change a second run can still move a few.
+Two tests say when the script is due (tools/check_run_layout.py):
+run_layout_names_linked_code in the release tree (ctest --test-dir
+build/release) fails once a function it names is gone, and
+run_layout_is_generated in the test tree once this generator would write
+it otherwise.
 """
 
 import bisect
@@ -161,23 +166,36 @@ def trace_groups(binary, map_path, tmp):
     return groups
 
 
+# The groups, in the order the script places them, and what each holds.
+GROUPS = (("url", "what normalising a URL executes"),
+          ("common", "what printing a part adds"),
+          ("rare", "what errors, help screens and long URLs add"))
+
+
+def render_script(patterns, sizes):
+    """The script: per group, its section patterns in order and their size
+    in bytes. tools/check_run_layout.py renders the committed script again
+    from what it lists, so that one this generator would not write fails."""
+    out = [TEMPLATE_HEAD]
+    for group, comment in GROUPS:
+        out.append("  /* %s: %d functions, %d bytes */\n" % (
+            comment, len(patterns[group]), sizes[group]))
+        out.append("  .text.run.%s : {\n" % group)
+        if group == "url":
+            out.append(TEMPLATE_KEEP)
+        out.extend("    %s\n" % key for key in patterns[group])
+        out.append("  }\n")
+        if group == "url":
+            out.append(TEMPLATE_RODATA)
+    out.append(TEMPLATE_TAIL)
+    return "".join(out)
+
+
 def write_script(out, groups):
+    patterns = {group: [key for key, _ in groups[group]] for group, _ in GROUPS}
+    sizes = {group: sum(size for _, size in groups[group]) for group, _ in GROUPS}
     with open(out, "w") as f:
-        f.write(TEMPLATE_HEAD)
-        for group, comment in (("url", "what normalising a URL executes"),
-                               ("common", "what printing a part adds"),
-                               ("rare", "what errors, help screens and long URLs add")):
-            size = sum(s for _, s in groups[group])
-            f.write("  /* %s: %d functions, %d bytes */\n" % (comment, len(groups[group]), size))
-            f.write("  .text.run.%s : {\n" % group)
-            if group == "url":
-                f.write("    KEEP (*(SORT_NONE(.init)))\n    KEEP (*(SORT_NONE(.fini)))\n")
-            for key, _ in groups[group]:
-                f.write("    %s\n" % key)
-            f.write("  }\n")
-            if group == "url":
-                f.write(TEMPLATE_RODATA)
-        f.write(TEMPLATE_TAIL)
+        f.write(render_script(patterns, sizes))
 
 
 TEMPLATE_HEAD = """\
@@ -198,6 +216,11 @@ TEMPLATE_HEAD = """\
    mapping more costs more time at exec and exit than the pages save.) */
 SECTIONS
 {
+"""
+
+TEMPLATE_KEEP = """\
+    KEEP (*(SORT_NONE(.init)))
+    KEEP (*(SORT_NONE(.fini)))
 """
 
 TEMPLATE_RODATA = """\

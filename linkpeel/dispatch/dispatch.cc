@@ -50,7 +50,8 @@ base::Status<ActionError> helpAction(const Context& context) {
     }
     return writeOutput(commandScreen(app, *command, nullptr));
   }
-  return ActionError{"No help topic for '" + std::string(topic) + "'", 3};
+  return ActionError{"No help topic for '" + std::string(topic) + "'",
+                     ActionError::Kind::kUnknownHelpTopic};
 }
 
 Command helpCommand() {
@@ -93,28 +94,21 @@ bool isOn(const OptionSet& set, std::string_view name) {
   return entry != nullptr && entry->value.on;
 }
 
-// An action's error goes back to the entry point as it is.
-base::Status<DispatchError> finish(base::Status<ActionError> outcome) {
-  if (outcome.ok()) return base::okStatus();
-  const ActionError& error = outcome.error();
-  return DispatchError{error.message, error.exitStatus};
-}
-
-base::Status<DispatchError> commandUsageError(const App& app,
-                                              const Command& command,
-                                              const OptionSet& set,
-                                              const UsageError& error) {
+base::Status<ActionError> commandUsageError(const App& app,
+                                            const Command& command,
+                                            const OptionSet& set,
+                                            const UsageError& error) {
   explain("Incorrect Usage: " + error.message + "\n\n" +
           commandScreen(app, command, &set));
-  return DispatchError{error.message};
+  return ActionError{error.message};
 }
 
 // The command runs with the help option added to its own, in a copy: the
 // application stays as it was given, and a command screen drawn for a
 // command that does not run shows the table's options.
-base::Status<DispatchError> runCommand(const App& app, const Command& called,
-                                       std::span<const std::string_view> words,
-                                       const Context& root) {
+base::Status<ActionError> runCommand(const App& app, const Command& called,
+                                     std::span<const std::string_view> words,
+                                     const Context& root) {
   Command command = called;
   if (!hasHelpOption(command.options)) command.options.push_back(helpOption());
   OptionSet set(command.options);
@@ -128,10 +122,10 @@ base::Status<DispatchError> runCommand(const App& app, const Command& called,
     return commandUsageError(app, command, set, forms.error());
   }
   if (isOn(set, "help")) {
-    return finish(writeOutput(commandScreen(app, command, &set)));
+    return writeOutput(commandScreen(app, command, &set));
   }
   const Context context{&set, &command, &root, &app};
-  return finish(command.action(context));
+  return command.action(context);
 }
 
 }  // namespace
@@ -160,27 +154,27 @@ App completeApp(App app) {
   return app;
 }
 
-base::Status<DispatchError> run(const App& app,
-                                std::span<const std::string_view> words) {
+base::Status<ActionError> run(const App& app,
+                              std::span<const std::string_view> words) {
   auto built = OptionSet::build(app.rootOptions);
-  if (!built.ok()) return DispatchError{built.error().message};
+  if (!built.ok()) return ActionError{built.error().message};
   OptionSet& root = built.value();
 
   const auto parsed = root.parse(words.empty() ? words : words.subspan(1));
   // Both forms of one option are reported even over a parsing error.
   if (auto forms = checkTwoForms(root, app.rootOptions); !forms.ok()) {
     explain(forms.error().message + "\n" + applicationScreen(app, &root));
-    return DispatchError{forms.error().message};
+    return ActionError{forms.error().message};
   }
   if (!parsed.ok()) {
     explain("Incorrect Usage. " + parsed.error().message + "\n\n" +
             applicationScreen(app, &root));
-    return DispatchError{parsed.error().message};
+    return ActionError{parsed.error().message};
   }
   if (isOn(root, "help")) {
-    return finish(writeOutput(applicationScreen(app, &root)));
+    return writeOutput(applicationScreen(app, &root));
   }
-  if (isOn(root, "version")) return finish(writeOutput(versionLine(app)));
+  if (isOn(root, "version")) return writeOutput(versionLine(app));
 
   const Context context{&root, nullptr, nullptr, &app};
   const auto positional = root.positional();
@@ -189,7 +183,7 @@ base::Status<DispatchError> run(const App& app,
       return runCommand(app, *command, positional.subspan(1), context);
     }
   }
-  return finish(app.rootAction(context));
+  return app.rootAction(context);
 }
 
 }  // namespace linkpeel::dispatch

@@ -10,7 +10,6 @@
 #define LINKPEEL_DISPATCH_DISPATCH_H_
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,21 +20,18 @@
 
 namespace linkpeel::dispatch {
 
-// What an action can fail with. An error that carries an exit status asks
-// for its text alone on standard error and that status, instead of the
-// fatal record and status 1.
+// What a run fails with: the error of the action that ran, or the usage
+// error that kept any from running. The dispatcher hands it to the entry
+// point as it is; the entry point reports it as its kind asks and chooses
+// the exit status.
 struct ActionError {
+  enum class Kind {
+    kFatal,             // the fatal record
+    kUnknownHelpTopic,  // the help command's topic names no command: the
+                        // text alone on standard error
+  };
   std::string message;
-  std::optional<int> exitStatus = {};
-  const std::string& text() const { return message; }
-};
-
-// What the dispatcher returns to the entry point on failure, which reports
-// it: the text alone and exitStatus when it carries one, else the fatal
-// record.
-struct DispatchError {
-  std::string message;
-  std::optional<int> exitStatus = {};
+  Kind kind = Kind::kFatal;
   const std::string& text() const { return message; }
 };
 
@@ -91,8 +87,8 @@ App completeApp(App app);
 // Runs the command line (program path first) against an application that
 // completeApp made. Writes screens and usage explanations on standard
 // output; every failure, an action's included, comes back as the error.
-base::Status<DispatchError> run(const App& app,
-                                std::span<const std::string_view> words);
+base::Status<ActionError> run(const App& app,
+                              std::span<const std::string_view> words);
 
 }  // namespace linkpeel::dispatch
 

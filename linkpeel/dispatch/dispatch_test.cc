@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ App testApp() {
 struct Outcome {
   int status;
   std::string out, err, error;
-  std::optional<int> errorStatus;  // the status the error asks for
+  ActionError::Kind kind = ActionError::Kind::kFatal;
 };
 
 struct Streams {
@@ -65,7 +64,7 @@ Outcome dispatch(std::vector<std::string> words, Streams streams = {}) {
     auto done = run(app, views);
     if (!done.ok()) {
       outcome.error = done.error().text();
-      outcome.errorStatus = done.error().exitStatus;
+      outcome.kind = done.error().kind;
       return 1;
     }
     return 0;
@@ -120,14 +119,14 @@ TEST(Run, HelpCommandTopics) {
                                    " prog command [command options]"));
   EXPECT_TRUE(dispatch({"prog", "help", "g", "extra"})
                   .out.starts_with("NAME:\n   prog go - goes\n"));
-  // The dispatcher writes nothing and ends nothing: the error carries its
-  // status up to the entry point.
+  // The dispatcher writes nothing and ends nothing: the error says what it
+  // is, and the entry point reports it.
   const Outcome missing = dispatch({"prog", "help", "nosuch\x01"});
   EXPECT_EQ(missing.error, "No help topic for 'nosuch\x01'");
-  EXPECT_EQ(missing.errorStatus, 3);
+  EXPECT_EQ(missing.kind, ActionError::Kind::kUnknownHelpTopic);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "");
-  EXPECT_EQ(dispatch({"prog", "--nosuch"}).errorStatus, std::nullopt);
+  EXPECT_EQ(dispatch({"prog", "--nosuch"}).kind, ActionError::Kind::kFatal);
 }
 
 TEST(Run, CommandScreenAfterTheCommandRanShowsTheHelpOption) {

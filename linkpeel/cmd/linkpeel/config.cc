@@ -21,8 +21,11 @@ constexpr std::string_view kUserAliases[] = {"u"};
 constexpr std::string_view kPasswordAliases[] = {"p"};
 constexpr std::string_view kPathAliases[] = {"pt"};
 
-// The status of a run that ends with the fatal record.
+// The exit statuses of the runs that fail, chosen here and nowhere below:
+// a run that ends with the fatal record, and one whose help topic names no
+// command.
 constexpr int kFatalStatus = 1;
+constexpr int kUnknownHelpTopicStatus = 3;
 
 // What `linkpeel --help` shows, drawn ahead of time: a script may ask for it
 // on every run, and drawing it took a third of such a run's instructions.
@@ -58,15 +61,17 @@ std::vector<dispatch::OptionDefinition> pathOptions() {
   return options;
 }
 
-// An error with a status of its own is its text alone, as a person at a
-// terminal reads it; any other is the fatal record.
-int report(const dispatch::DispatchError& error) {
-  if (error.exitStatus) {
-    if (!error.message.empty()) {
+// A help topic that names no command is told in its text alone, as a person
+// at a terminal reads it; any other error is the fatal record.
+int report(const dispatch::ActionError& error) {
+  switch (error.kind) {
+    case dispatch::ActionError::Kind::kUnknownHelpTopic: {
       const std::string_view parts[] = {error.message, "\n"};
       (void)platform::writeText(platform::Stream::kErr, parts);
+      return kUnknownHelpTopicStatus;
     }
-    return *error.exitStatus;
+    case dispatch::ActionError::Kind::kFatal:
+      break;
   }
   logging::writeFatalRecord(error.text());
   return kFatalStatus;

@@ -17,9 +17,11 @@ std::vector<dispatch::Command> configCommands();
 dispatch::App makeApp(std::string_view programPath);
 
 // The whole program on the current process: dispatches its command line
-// and reports a failure, the one place that does. Returns the exit status:
-// 0; the status an error carries (3, a help topic that names no command),
-// after its text alone on standard error; or 1 after the fatal record.
+// and reports a failure, the one place that does, and the one that chooses
+// the exit status. Returns 0; 3 after the error's text alone on standard
+// error when a help topic names no command; or 1 after the fatal record.
+// (A write into a pipe whose reader has gone ends the process by SIGPIPE
+// instead, inside platform::write.)
 int runMain();
 
 // The tool's new handler: an allocation that cannot be met ends the run with
