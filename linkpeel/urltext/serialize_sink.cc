@@ -124,7 +124,7 @@ class SinkOut {
         if (internal::SinkAccess::end(sink_) - out < kRoom) break;
       }
       const char* block = source.data() + at;
-      unsigned specials = internal::pathSpecialMask(block);
+      unsigned specials = internal::simd::pathSpecialMask(block);
       unsigned from = 0;
       while (specials != 0) {
         const auto special = static_cast<unsigned>(__builtin_ctz(specials));

@@ -147,16 +147,10 @@ inline std::size_t leadingSchemeBytesScalar(std::string_view text) {
 
 inline std::size_t leadingSchemeBytesPadded(std::string_view text) {
 #if defined(__SSE2__)
-  const __m128i b = simd::load(text.data());
-  // "+", "-" and "." with the digits: "+,-./0-9" less "," and "/".
-  __m128i allowed = simd::inRange(b, '+', '9');
-  allowed = _mm_andnot_si128(
-      _mm_or_si128(simd::equals(b, ','), simd::equals(b, '/')), allowed);
-  allowed = _mm_or_si128(allowed, simd::inRange(b, 'A', 'Z'));
-  allowed = _mm_or_si128(allowed, simd::inRange(b, 'a', 'z'));
-  const unsigned stop =
-      (~simd::mask(allowed) & simd::validBits(0, text.size())) |
-      (text.size() < 16 ? 1u << text.size() : 0x10000u);
+  const unsigned allowed =
+      simd::mask(simd::schemeBytes(simd::load(text.data())));
+  const unsigned stop = (~allowed & simd::validBits(0, text.size())) |
+                        (text.size() < 16 ? 1u << text.size() : 0x10000u);
   return static_cast<std::size_t>(__builtin_ctz(stop));
 #else
   return leadingSchemeBytesScalar(text);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Which bytes of a block of sixteen are in the classes the scans look for:
-// the classes of byte_class.h and a few of their unions and parts, each in
-// a handful of SSE2 compares.
+// the classes of byte_class.h, and a few of their unions and parts, each in
+// a handful of SSE2 compares. SSE2 has no byte shuffle to look a table up
+// sixteen lanes at once, so each set is written out as ranges and single
+// bytes.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_BLOCK_CLASSES_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_BLOCK_CLASSES_H_
-
-#include <cstdint>
 
 #include "linkpeel/urltext/internal/scan/simd.h"
 
@@ -16,30 +16,28 @@
 namespace linkpeel::urltext::internal {
 
 #if defined(__SSE2__)
-// Bit k is set when byte k of the sixteen at p is one that path mode does
-// not leave literal ("%" included).
+namespace simd {
+
+// Bit k is set when byte k of block b is one that path mode does not leave
+// literal ("%" included): kEncodeInPath.
 inline unsigned pathSpecialBits(__m128i b) {
   // Letters, digits and - . _ ~ $ & + , / : ; = @
-  __m128i literal = _mm_or_si128(simd::inByteSpan(b, '+', ';'),
-                                 simd::inByteSpan(b, '@', 'Z'));
-  literal = _mm_or_si128(literal, simd::inByteSpan(b, 'a', 'z'));
+  __m128i literal =
+      _mm_or_si128(inByteSpan(b, '+', ';'), inByteSpan(b, '@', 'Z'));
+  literal = _mm_or_si128(literal, inByteSpan(b, 'a', 'z'));
   // "$" and "&" are 0x24 and 0x26: with bit 1 set, both are "&".
-  literal = _mm_or_si128(literal,
-                         simd::equals(_mm_or_si128(b, _mm_set1_epi8(2)), '&'));
-  literal = _mm_or_si128(
-      literal, _mm_or_si128(simd::equals(b, '='), simd::equals(b, '_')));
-  literal = _mm_or_si128(literal, simd::equals(b, '~'));
-  return ~simd::mask(literal) & 0xFFFF;
+  literal =
+      _mm_or_si128(literal, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '&'));
+  literal = _mm_or_si128(literal, _mm_or_si128(equals(b, '='), equals(b, '_')));
+  literal = _mm_or_si128(literal, equals(b, '~'));
+  return ~mask(literal) & 0xFFFF;
 }
 inline unsigned pathSpecialMask(const char* p) {
-  return pathSpecialBits(simd::load(p));
+  return pathSpecialBits(load(p));
 }
-#endif
 
-#if defined(__SSE2__)
-namespace simd {
-// The bytes of a block a host may not hold as written, 0x80 and above
-// included (take high out again where they count apart).
+// The bytes of a block a host may not hold as written: kEncodeInHost, which
+// includes 0x80 and above (take high out again where they count apart).
 inline unsigned hostRefusedBits(__m128i b) {
   // Signed: below "!" are the control bytes, the space and, negative, the
   // high bytes.
@@ -54,37 +52,57 @@ inline unsigned hostRefusedBits(__m128i b) {
   refused = _mm_or_si128(refused, equals(b, '`'));
   return mask(refused);
 }
-}  // namespace simd
-#endif
 
-#if defined(__SSE2__)
-namespace simd {
-// The hex digits of a block, either case.
+// The bytes below 0x20 and 0x7F (base::isASCIIControl): those a main part
+// may not hold.
+inline __m128i controlBytes(__m128i b) {
+  return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1F)), b),
+                      equals(b, 0x7F));
+}
+
+// The bytes a scheme may hold (isSchemeByte): letters, digits, "+", "-" and
+// ".".
+inline __m128i schemeBytes(__m128i b) {
+  // "+", "-" and "." with the digits: "+,-./0-9" less "," and "/".
+  __m128i allowed = inRange(b, '+', '9');
+  allowed =
+      _mm_andnot_si128(_mm_or_si128(equals(b, ','), equals(b, '/')), allowed);
+  allowed = _mm_or_si128(allowed, inRange(b, 'A', 'Z'));
+  return _mm_or_si128(allowed, inRange(b, 'a', 'z'));
+}
+
+// The hex digits of a block, either case: kHexDigit.
 inline __m128i hexDigitBytes(__m128i b) {
   return _mm_or_si128(
       inByteSpan(b, '0', '9'),
       inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
 }
-}  // namespace simd
-#endif
+// The lower-case hex letters, which an escape the encoder writes never
+// holds.
+inline __m128i lowerHexLetterBytes(__m128i b) {
+  return inByteSpan(b, 'a', 'f');
+}
+// The digits "2" to "7": an escape whose first digit is another stands for
+// a byte of a row that path mode encodes whole (0x00 to 0x1F, 0x80 to
+// 0xFF), so only these may stand for a byte it leaves literal.
+inline __m128i literalRowDigitBytes(__m128i b) {
+  return inByteSpan(b, '2', '7');
+}
 
-#if defined(__SSE2__)
-namespace simd {
 // The bytes of a block that are letters, digits, "+,-./:;" or "%": most
-// bytes of most paths, which then need no closer look.
+// bytes of most paths, which then need no closer look. Only ever a part of
+// what path mode leaves literal, with "%": a byte left out here costs a
+// closer look, never a wrong answer.
 inline __m128i ordinaryPathBytes(__m128i b, __m128i percent) {
   return _mm_or_si128(
       _mm_or_si128(inByteSpan(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'),
                    inByteSpan(b, '+', ';')),
       percent);
 }
-}  // namespace simd
-#endif
 
-#if defined(__SSE2__)
-namespace simd {
 // Most bytes a kept written path holds: the letters, and "$" to ";" (which
 // are "$%&'()*+,-./", the digits, ":" and ";"); lowered is b | 0x20.
+// Together with rareWrittenPathBytes: kAllowedInEncodedPath.
 inline __m128i commonWrittenPathBytes(__m128i b, __m128i lowered) {
   return _mm_or_si128(inByteSpan(lowered, 'a', 'z'), inByteSpan(b, '$', ';'));
 }
@@ -96,13 +114,16 @@ inline __m128i rareWrittenPathBytes(__m128i b) {
   found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '_'));
   return _mm_or_si128(found, equals(b, '~'));
 }
-}  // namespace simd
-#endif
+// The bytes path mode encodes that a kept written path may yet hold, "%"
+// aside: "!", "'", "(", ")", "*", "[" and "]".
+inline __m128i specialWrittenPathBytes(__m128i b) {
+  const __m128i found = _mm_or_si128(equals(b, '!'), inRange(b, '\'', '*'));
+  return _mm_or_si128(found, _mm_or_si128(equals(b, '['), equals(b, ']')));
+}
 
-#if defined(__SSE2__)
-namespace simd {
-// The bytes host mode encodes that no other mask of the short scan holds:
-// the space, "\\", "^", "`", "{", "|" and "}".
+// The bytes host mode encodes that no other mask of the short scan holds
+// (its control, high, "#", "?", "%", "/" and "@"): the space, "\\", "^",
+// "`", "{", "|" and "}".
 inline __m128i hostOnlyRefused(__m128i b) {
   __m128i found = _mm_or_si128(equals(b, ' '), inByteSpan(b, '{', '}'));
   // "\\" and "^" are 0x5C and 0x5E: with bit 1 set, both are "^".
@@ -118,12 +139,8 @@ inline __m128i pathOnlySpecial(__m128i b) {
   found = _mm_or_si128(found, equals(_mm_or_si128(b, _mm_set1_epi8(2)), '>'));
   return _mm_or_si128(found, _mm_or_si128(equals(b, '['), equals(b, ']')));
 }
-}  // namespace simd
-#endif
 
-#if defined(__SSE2__)
-namespace simd {
-// The plain bytes of a block (see PlainScan).
+// The plain bytes of a block (isPlainByte).
 inline __m128i plainBytes(__m128i b) {
   // Bytes two apart that differ only in bit 1 are tested as one.
   const __m128i two = _mm_set1_epi8(2);
@@ -135,6 +152,7 @@ inline __m128i plainBytes(__m128i b) {
   plain = _mm_or_si128(plain, equals(orTwo, '&'));   // "$" and "&"
   return _mm_or_si128(plain, _mm_or_si128(equals(b, '_'), equals(b, '~')));
 }
+
 }  // namespace simd
 #endif
 

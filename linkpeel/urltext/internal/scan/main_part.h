@@ -69,11 +69,8 @@ struct MainPartBits {
 };
 inline MainPartBits mainPartBits(const char* p, unsigned skip) {
   const __m128i bytes = load(p);
-  const __m128i low =
-      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
   return {mask(equals(bytes, '#')) >> skip, mask(equals(bytes, '?')) >> skip,
-          mask(_mm_or_si128(low, equals(bytes, 0x7F))) >> skip,
-          mask(equals(bytes, '%')) >> skip};
+          mask(controlBytes(bytes)) >> skip, mask(equals(bytes, '%')) >> skip};
 }
 }  // namespace simd
 #endif
@@ -101,10 +98,7 @@ inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
     gather(slash, simd::equals(b, '/'), k);
     gather(at, simd::equals(b, '@'), k);
     gather(colon, simd::equals(b, ':'), k);
-    gather(control,
-           _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(0x1F)), b),
-                        simd::equals(b, 0x7F)),
-           k);
+    gather(control, simd::controlBytes(b), k);
     gather(high, b, k);
     gather(hostOnly, simd::hostOnlyRefused(b), k);
     gather(pathOnly, simd::pathOnlySpecial(b), k);
@@ -154,11 +148,8 @@ inline MainPartScan scanMainPart(std::string_view text) {
   // says so.
   const auto counts = [&scan](const char* p) {
     const __m128i bytes = simd::load(p);
-    __m128i found = _mm_or_si128(
-        _mm_or_si128(
-            _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes),
-            simd::equals(bytes, 0x7F)),
-        simd::equals(bytes, '#'));
+    __m128i found =
+        _mm_or_si128(simd::controlBytes(bytes), simd::equals(bytes, '#'));
     if (!scan.percent) found = _mm_or_si128(found, simd::equals(bytes, '%'));
     if (scan.question == std::string_view::npos) {
       found = _mm_or_si128(found, simd::equals(bytes, '?'));

@@ -50,7 +50,7 @@ bool visitPathSpecials(std::string_view text, Visit visit) {
   const std::size_t n = text.size();
   for (std::size_t block = 0; block + 16 <= n; block += 16) {
     if (next >= block + 16) continue;  // an escape reached past this block
-    unsigned specials = pathSpecialMask(p + block);
+    unsigned specials = simd::pathSpecialMask(p + block);
     if (next > block) specials &= ~0u << (next - block);
     while (specials != 0) {
       next = visit(block + static_cast<std::size_t>(__builtin_ctz(specials)));
@@ -76,7 +76,7 @@ inline std::size_t countPathSpecials(std::string_view text) {
 #if defined(__SSE2__)
   const char* p = text.data();
   for (; i + 16 <= text.size(); i += 16) {
-    count += simd::popcount16(pathSpecialMask(p + i));
+    count += simd::popcount16(simd::pathSpecialMask(p + i));
   }
 #endif
   return count + countWithClass(text.substr(i), kEncodeInPath);
@@ -99,7 +99,7 @@ inline bool hasPathSpecialPadded(std::string_view text) {
 #if defined(__SSE2__)
   bool found = false;
   simd::forEachPaddedBlock(text, [&](std::size_t, __m128i b, unsigned valid) {
-    found = (pathSpecialBits(b) & valid) != 0;
+    found = (simd::pathSpecialBits(b) & valid) != 0;
     return !found;
   });
   return found;
@@ -168,8 +168,8 @@ inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
   EscapeDigits digits;
   digits.hex = mask(hexDigitBytes(b)) & valid;
   if (canonical) {
-    digits.lower = mask(inByteSpan(b, 'a', 'f'));
-    digits.middle = mask(inByteSpan(b, '2', '7'));
+    digits.lower = mask(lowerHexLetterBytes(b));
+    digits.middle = mask(literalRowDigitBytes(b));
   }
   return digits;
 }
@@ -204,15 +204,13 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
         valid) {
       return;
     }
-    const unsigned specials = pathSpecialBits(b) & valid & ~percent;
+    const unsigned specials = simd::pathSpecialBits(b) & valid & ~percent;
     if (specials == 0) return;
     found.canonical = false;
     // Beyond what path mode leaves literal, a kept path may hold these.
-    __m128i extra =
-        _mm_or_si128(simd::equals(b, '!'), simd::inRange(b, '\'', '*'));
-    extra = _mm_or_si128(
-        extra, _mm_or_si128(simd::equals(b, '['), simd::equals(b, ']')));
-    if (specials & ~simd::mask(extra)) found.validEncoding = false;
+    if (specials & ~simd::mask(simd::specialWrittenPathBytes(b))) {
+      found.validEncoding = false;
+    }
   };
   // Whether escapes at the bits of percent (bit k for text[at + k]), whose
   // digits' masks start at the same byte, keep the path canonical: both
@@ -250,8 +248,8 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
       percent |= simd::chunkBits(percentBytes[k], k);
       hex |= simd::chunkBits(simd::hexDigitBytes(b), k);
       if (canonical) {
-        lower |= simd::chunkBits(simd::inByteSpan(b, 'a', 'f'), k);
-        middle |= simd::chunkBits(simd::inByteSpan(b, '2', '7'), k);
+        lower |= simd::chunkBits(simd::lowerHexLetterBytes(b), k);
+        middle |= simd::chunkBits(simd::literalRowDigitBytes(b), k);
       }
     }
     if (found.validEncoding &&

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "linkpeel/base/ascii.h"
+#include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/scan/bits.h"
 #include "linkpeel/urltext/internal/scan/block_classes.h"
 #include "linkpeel/urltext/internal/scan/simd.h"
@@ -33,11 +33,10 @@ struct PlainScan {
   Bits notPlain = 0;
 };
 
+// What path mode leaves literal but "@", which would begin user
+// information, and "?", where the query begins.
 constexpr bool isPlainByte(unsigned char byte) {
-  return base::isASCIILetter(static_cast<char>(byte)) ||
-         base::isASCIIDigit(static_cast<char>(byte)) ||
-         std::string_view("-._~$&+,;=/:?").find(static_cast<char>(byte)) !=
-             std::string_view::npos;
+  return byte == '?' || (byte != '@' && !hasClass(byte, kEncodeInPath));
 }
 
 // The portable scan, which the fast one must match on every text.
