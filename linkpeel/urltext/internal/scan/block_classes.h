@@ -3,7 +3,8 @@
 // the classes of byte_class.h, and a few of their unions and parts, each in
 // a handful of SSE2 compares. SSE2 has no byte shuffle to look a table up
 // sixteen lanes at once, so each set is written out as ranges and single
-// bytes.
+// bytes; block_classes_test.cc holds each to the table (or to the scalar
+// rule named beside it) for every byte.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_BLOCK_CLASSES_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_BLOCK_CLASSES_H_
 
