@@ -119,7 +119,8 @@ bool isRefusedInHost(unsigned char c) {
           std::string_view("#%/?@\\^`{|}").find(static_cast<char>(c)) != npos);
 }
 
-// A path's bytes, read plainly: what scanPathBytes must find.
+// A path's bytes, read plainly: what scanPathBytesPadded and
+// scanPathBytesScalar must find.
 PathBytes naivePathBytes(std::string_view text) {
   PathBytes found;
   const auto hex = [](char c) {

@@ -1,7 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Scans of the parts before the path: the bytes that may stand in a
-// scheme, and an authority's end, last "@" and last ":", and a host's
-// refused and high bytes, each in the memory contract of its caller.
+// Scans of the parts before the path: how many bytes at the start of a text
+// may stand in a scheme, where an authority ends and where its last "@" and
+// ":" are, and which bytes of a host it may not hold. Each comes in the
+// forms its callers' memory allows, which the name's last word says:
+//   Scalar  a byte at a time: the reference the others must match.
+//   Padded  a block at a time from the start of text, reading up to fifteen
+//           bytes past its end (sixteen for an empty scheme), which must be
+//           readable, as the parser's copy is (URLRecordBuilder::kPadding);
+//           what lies there never changes the answer.
+//   Inside  whole blocks while sixteen bytes follow, the rest a byte at a
+//           time: nothing outside text is read, for a text parsed where it
+//           stands.
+//   Bits    from what the scan of a short text kept (ShortTextBits), for
+//           its part of size bytes at offset: no byte is read.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_AUTHORITY_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_AUTHORITY_H_
 
@@ -106,9 +117,6 @@ inline AuthorityScan scanAuthorityPadded(std::string_view text) {
 #endif
 }
 
-// The host and authority scans for a text that may end anywhere, not in
-// the padded copy: whole blocks while sixteen bytes follow, the last
-// sixteen bytes one at a time.
 inline HostBytes scanHostBytesInside(std::string_view host) {
   if (host.size() <= 16) return scanHostBytesScalar(host);
   const std::size_t blocks = host.size() - 16;
@@ -157,9 +165,7 @@ inline std::size_t leadingSchemeBytesPadded(std::string_view text) {
 #endif
 }
 
-// ---- The steps again, from the bits of a short text: part is the part of
-// that text (or of its copy) starting at offset.
-
+// The same from the bits of a short text.
 inline AuthorityScan scanAuthorityBits(const ShortTextBits& bits,
                                        std::size_t offset, std::size_t size) {
   AuthorityScan scan;

@@ -12,12 +12,13 @@ namespace linkpeel::urltext::internal {
 
 // Where in a text of 16 to 64 bytes the bytes that the authority, host and
 // path steps look for are (bit k for byte k), so that those steps are a
-// few bit operations instead of scans of their own.
+// few bit operations instead of scans of their own (the ...Bits scans).
+// valid: the short scan filled it in.
 struct ShortTextBits {
   bool valid = false;
   std::uint64_t slash = 0, at = 0, colon = 0;
-  std::uint64_t pathSpecial = 0;  // bytes path mode does not leave literal
-  std::uint64_t hostRefused = 0;  // see scanHostBytes; high bytes included
+  std::uint64_t pathSpecial = 0;  // kEncodeInPath
+  std::uint64_t hostRefused = 0;  // kEncodeInHost, high bytes included
   std::uint64_t high = 0;         // 0x80 and above
 };
 
@@ -29,6 +30,7 @@ constexpr std::uint64_t bitRange(std::size_t start, std::size_t end) {
   return below & ~((std::uint64_t{1} << start) - 1);
 }
 
+// The highest bit set, of bits that are not all zero.
 inline std::size_t highestBit64(std::uint64_t bits) {
   return 63u - static_cast<std::size_t>(__builtin_clzll(bits));
 }

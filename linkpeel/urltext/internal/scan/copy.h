@@ -17,8 +17,9 @@
 
 namespace linkpeel::urltext::internal {
 
-// Lower-cases the ASCII letters of the size bytes at p, which must be
-// followed by padding when size is below sixteen.
+// Lower-cases the ASCII letters of the size bytes at p. When size is
+// sixteen or less, the sixteen bytes at p must be readable and writable:
+// the fast form writes those past size back as they were.
 inline void lowerCaseInPaddedScalar(char* p, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] + 32);

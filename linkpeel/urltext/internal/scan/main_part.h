@@ -131,8 +131,10 @@ inline MainPartScan scanShortMainPartPadded(const char* p, std::size_t n) {
 #endif
 }
 
-// Sixteen bytes at a time; a text of sixteen bytes or more ends with one
-// block that overlaps the one before, so that no byte is read outside it.
+// The scan of any text, reading nothing outside it: a short one in a
+// padded copy, a longer one sixteen bytes at a time (64 at once where they
+// hold nothing that counts), its last block moved back to end at the
+// text's end.
 inline MainPartScan scanMainPart(std::string_view text) {
 #if defined(__SSE2__)
   const std::size_t n = text.size();

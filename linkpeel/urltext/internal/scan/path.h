@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Scans of a path's bytes: the bytes path mode encodes, visited or
-// counted; the escapes of a path and how it may be written back; and the
-// one-pass check that a written path may be kept as it stands.
+// Scans of a path's bytes: the bytes path mode encodes, visited, counted or
+// looked for; a path's escapes and how it may be written back; and the
+// one-pass check that a written path may be kept as it stands. The visit
+// and the count take sixteen bytes at a time, the escape scans 64; each
+// ...Scalar form is the reference, a byte at a time. The ...Padded forms
+// read up to fifteen bytes past the end of text, which must be readable
+// (the parser's padded copy), and hasPathSpecialBits reads the bits of a
+// short text (ShortTextBits); the others read nothing outside text.
 #ifndef LINKPEEL_URLTEXT_INTERNAL_SCAN_PATH_H_
 #define LINKPEEL_URLTEXT_INTERNAL_SCAN_PATH_H_
 
@@ -153,17 +158,11 @@ namespace simd {
 // What the digits of escapes that start in the block before need of a
 // block: its hex digits (only those inside text, so that an escape cut
 // off by the end is not complete), and, while the path may still be
-// canonical, its lower-case hex letters and its digits "2" to "7" (the
-// first digit of an escape that stands for a byte from 0x20 to 0x7F, the
-// only ones path mode may leave literal).
+// canonical, its lower-case hex letters and its digits "2" to "7" (see
+// literalRowDigitBytes).
 struct EscapeDigits {
   unsigned hex = 0, lower = 0, middle = 0;
 };
-}  // namespace simd
-#endif
-
-#if defined(__SSE2__)
-namespace simd {
 inline EscapeDigits escapeDigits(__m128i b, unsigned valid, bool canonical) {
   EscapeDigits digits;
   digits.hex = mask(hexDigitBytes(b)) & valid;
@@ -291,9 +290,9 @@ inline PathBytes scanPathBytesPadded(std::string_view text) {
 
 // Whether a path may be written back as it stands, in one pass that asks
 // no more: every "%" begins an escape, and every other byte is one a kept
-// written path may hold. That is what scanPathBytes gives as validEncoding
-// without a badEscape, without counting the escapes or looking at what
-// they stand for.
+// written path may hold. That is what scanPathBytesScalar gives as
+// validEncoding without a badEscape, without counting the escapes or
+// looking at what they stand for.
 inline bool keepsWrittenPathScalar(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -352,6 +351,8 @@ inline bool keepsWrittenPath(std::string_view text) {
 #endif
 }
 
+// The same from the bits of a short text, for its part of size bytes at
+// offset.
 inline bool hasPathSpecialBits(const ShortTextBits& bits, std::size_t offset,
                                std::size_t size) {
   return (bits.pathSpecial & bitRange(offset, offset + size)) != 0;

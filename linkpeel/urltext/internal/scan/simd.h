@@ -69,15 +69,7 @@ inline unsigned popcount64(std::uint64_t bits) {
   bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
   return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
 }
-}  // namespace simd
-#endif
 
-// ---- Scans of padded text. These may read up to fifteen bytes past the end
-// of text, which must be readable memory (URLRecordBuilder::keepWhole pads
-// the copy the parser reads); what lies there never changes their answer.
-
-#if defined(__SSE2__)
-namespace simd {
 // Bits for the bytes of a block at p that still belong to text[at, size).
 inline unsigned validBits(std::size_t at, std::size_t size) {
   return size - at >= 16 ? 0xFFFFu : (1u << (size - at)) - 1;
@@ -88,18 +80,14 @@ inline unsigned highestBit(unsigned mask) {
 
 // The loop of every scan of padded text: calls block(at, bytes, valid) for
 // each block of sixteen bytes from the start of text, valid marking those
-// inside it, until block returns false or text ends.
+// inside it, until block returns false or text ends. It reads up to
+// fifteen bytes past the end of text, which must be readable.
 template <class Block>
 inline void forEachPaddedBlock(std::string_view text, Block block) {
   for (std::size_t at = 0; at < text.size(); at += 16) {
     if (!block(at, load(text.data() + at), validBits(at, text.size()))) return;
   }
 }
-}  // namespace simd
-#endif
-
-#if defined(__SSE2__)
-namespace simd {
 // A block's mask as bits 16k to 16k + 15 of a 64-byte chunk's mask.
 inline std::uint64_t chunkBits(__m128i bits, unsigned k) {
   return std::uint64_t{mask(bits)} << (16 * k);
