@@ -11,7 +11,12 @@
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/authority.h"
+#include "linkpeel/urltext/internal/scan/bits.h"
+#include "linkpeel/urltext/internal/scan/copy.h"
+#include "linkpeel/urltext/internal/scan/main_part.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/plain.h"
 #include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {

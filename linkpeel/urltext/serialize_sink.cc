@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/block_classes.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/simd.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
