@@ -32,8 +32,9 @@ URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
 }
 
-// The length of the scheme before its ":", or 0 when the text has none;
-// text lies in the padded copy.
+// The length of the scheme before its ":", or 0 when the text has none.
+// The sixteen bytes at text.data() are read whatever its size: text lies
+// in the padded copy, or begins a text parsed in place, which is longer.
 Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   std::size_t i = internal::leadingSchemeBytesPadded(text);
   if (i > 0 && !base::isASCIILetter(text[0])) return std::size_t{0};
@@ -450,6 +451,34 @@ bool takeFragment(string_view text, string_view source, std::size_t hash,
 }
 
 }  // namespace
+
+// A parse takes one of five routes, by the text's length and its bytes,
+// and each keeps its own promise of what its scans may read:
+//  1. 16 to 64 bytes, by the shortcut: keepWholeShort copies the text into
+//     the record followed by zero bytes up to kShortScanBytes, which
+//     scanPlainPadded<4> reads as four whole blocks; parseCommonShape fills
+//     the record when every byte is plain and the shape is the commonest.
+//  2. 16 to 64 bytes, by the steps: the same copy, scanned by
+//     scanShortMainPartPadded, whose bits the steps read in place of scans
+//     of their own (PartScans, from the bits).
+//  3. 65 to 128 bytes, by the shortcut: the text is scanned in a padded
+//     copy on the stack (copyToZeroedBlocks<8>) before the record's room
+//     is chosen; when every byte is plain, keepWhole copies it followed by
+//     kPadding zero bytes, and parseCommonShape reads that copy. When the
+//     shape is not the commonest, route 4 goes on in the record's copy.
+//  4. Any length, by the steps: scanMainPart reads the text itself and
+//     nothing past it; keepWhole copies it followed by kPadding zero bytes,
+//     and the steps read that copy, their block scans up to fifteen bytes
+//     past a part (PartScans, padded). Texts under 16 bytes, over 128, and
+//     texts the shortcuts leave go this way.
+//  5. kInPlaceTextMin bytes or more, only to be written back
+//     (parseURLTextInPlace): no copy; the steps read the text itself,
+//     nothing past it (PartScans, inside), and schemeLength reads the
+//     sixteen bytes at its start, which such a text holds. A path with
+//     more to do than the one-pass check goes to route 4, with the scan
+//     made already.
+// parseURLText(text, false) leaves out the shortcuts (routes 1 and 3), so
+// that tests can hold them to the steps.
 
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
