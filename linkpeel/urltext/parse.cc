@@ -11,7 +11,12 @@
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/authority.h"
+#include "linkpeel/urltext/internal/scan/bits.h"
+#include "linkpeel/urltext/internal/scan/copy.h"
+#include "linkpeel/urltext/internal/scan/main_part.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/plain.h"
 #include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
@@ -27,8 +32,9 @@ URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
 }
 
-// The length of the scheme before its ":", or 0 when the text has none;
-// text lies in the padded copy.
+// The length of the scheme before its ":", or 0 when the text has none.
+// The sixteen bytes at text.data() are read whatever its size: text lies
+// in the padded copy, or begins a text parsed in place, which is longer.
 Result<std::size_t, URLInnerError> schemeLength(string_view text) {
   std::size_t i = internal::leadingSchemeBytesPadded(text);
   if (i > 0 && !base::isASCIILetter(text[0])) return std::size_t{0};
@@ -77,39 +83,85 @@ Result<CodedPart, URLInnerError> checkHost(string_view host,
   return CodedPart{host, escapes.value()};
 }
 
-// Where the copy starts, with what the main scan kept of a short text;
-// padded: it is the padded copy, not a text parsed where it stands, whose
-// block scans may read nothing past its end.
-struct CopyBits {
-  const char* start;
-  const internal::ShortTextBits& bits;
-  bool padded = true;
+// The scans the steps make of parts of the main part, each in the form the
+// text allows: from what the scan of a short text kept of it (its bits), a
+// block at a time reading past a part's end (the padded copy), or reading
+// nothing outside the text (a text parsed where it stands).
+class PartScans {
+ public:
+  PartScans(string_view mainPart, const internal::MainPartScan& scan,
+            bool inPlace)
+      : start_(mainPart.data()),
+        bits_(scan.bits),
+        reading_(scan.bits.valid ? Reading::kBits
+                 : inPlace       ? Reading::kInside
+                                 : Reading::kPadded) {}
+
+  internal::HostBytes hostBytes(string_view host) const {
+    switch (reading_) {
+      case Reading::kBits:
+        return internal::scanHostBytesBits(bits_, offset(host), host.size());
+      case Reading::kPadded:
+        return internal::scanHostBytesPadded(host);
+      case Reading::kInside:
+        break;
+    }
+    return internal::scanHostBytesInside(host);
+  }
+
+  internal::AuthorityScan authority(string_view text) const {
+    switch (reading_) {
+      case Reading::kBits:
+        return internal::scanAuthorityBits(bits_, offset(text), text.size());
+      case Reading::kPadded:
+        return internal::scanAuthorityPadded(text);
+      case Reading::kInside:
+        break;
+    }
+    return internal::scanAuthorityInside(text);
+  }
+
+  // Whether path holds a byte path mode encodes. A text parsed in place
+  // leaves every path to the written-path check instead, so it reads only
+  // the byte-at-a-time form here.
+  bool hasPathSpecial(string_view path) const {
+    switch (reading_) {
+      case Reading::kBits:
+        return internal::hasPathSpecialBits(bits_, offset(path), path.size());
+      case Reading::kPadded:
+        return internal::hasPathSpecialPadded(path);
+      case Reading::kInside:
+        break;
+    }
+    return internal::hasPathSpecialScalar(path);
+  }
+
+ private:
+  enum class Reading { kBits, kPadded, kInside };
 
   std::size_t offset(string_view part) const {
-    return static_cast<std::size_t>(part.data() - start);
+    return static_cast<std::size_t>(part.data() - start_);
   }
+
+  const char* start_;
+  const internal::ShortTextBits& bits_;
+  Reading reading_;
 };
 
-// The same for a host without escapes, in the padded copy, in one block
-// scan or from the bits of a short text; high tells whether it holds bytes
-// 0x80 and above (written as escapes).
-Result<CodedPart, URLInnerError> checkPaddedHost(string_view host,
-                                                 std::size_t lastColon,
-                                                 const CopyBits& copy,
-                                                 bool& high) {
+// The same as checkHost for a host without escapes, scanned as scans
+// allows: whether serializing writes it back as written (it holds no byte
+// 0x80 or above, which it writes as escapes), or why it fails.
+Result<bool, URLInnerError> checkEscapeFreeHost(string_view host,
+                                                std::size_t lastColon,
+                                                const PartScans& scans) {
   auto shape = checkHostShape(host, lastColon);
   if (!shape.ok()) return std::move(shape).error();
-  const internal::HostBytes bytes =
-      copy.bits.valid ? internal::scanHostBytesBits(
-                            copy.bits, copy.offset(host), host.size())
-      : copy.padded ? internal::scanHostBytesPadded(host)
-                    : internal::scanHostBytesInside(host);
+  const internal::HostBytes bytes = scans.hostBytes(host);
   if (bytes.firstRefused != npos) {
     return failure(URLErrorKind::kBadHostCharacter,
                    host.substr(bytes.firstRefused, 1));
   }
-  high = bytes.high;
-  return CodedPart{host};
+  return !bytes.high;
 }
 
 // An authority split at its last "@" (npos without one), with the last ":"
@@ -120,22 +172,28 @@ struct AuthorityParts {
   std::size_t hostColon = npos;
 };
 
-// noEscapes: the text holds no "%". normal is set to whether serializing
-// gives the authority back as written.
-Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
-                                     bool noEscapes, const CopyBits& copy,
-                                     URLRecordBuilder& out, bool& normal) {
+// Fills the host and the user of the record from an authority;
+// noEscapes: the text holds no "%". Returns whether serializing writes
+// the authority back as written, or why it fails.
+Result<bool, URLInnerError> parseAuthority(const AuthorityParts& authority,
+                                           bool noEscapes,
+                                           const PartScans& scans,
+                                           URLRecordBuilder& out) {
   const std::size_t at = authority.at;
   const string_view hostText =
       at == npos ? authority.text : authority.text.substr(at + 1);
-  bool highHostBytes = true;
-  auto host = noEscapes ? checkPaddedHost(hostText, authority.hostColon, copy,
-                                          highHostBytes)
-                        : checkHost(hostText, authority.hostColon);
-  if (!host.ok()) return std::move(host).error();
-  out.host(host.value());
-  normal = noEscapes && !highHostBytes;
-  if (at == npos) return okStatus();
+  bool asWritten = false;
+  if (noEscapes) {
+    auto host = checkEscapeFreeHost(hostText, authority.hostColon, scans);
+    if (!host.ok()) return std::move(host).error();
+    out.host({hostText});
+    asWritten = host.value();
+  } else {
+    auto host = checkHost(hostText, authority.hostColon);
+    if (!host.ok()) return std::move(host).error();
+    out.host(host.value());
+  }
+  if (at == npos) return asWritten;
 
   const string_view userInfo = authority.text.substr(0, at);
   if (!internal::allHaveClass(userInfo, internal::kAllowedInUserInfo)) {
@@ -145,32 +203,27 @@ Status<URLInnerError> parseAuthority(const AuthorityParts& authority,
   const string_view userName = userInfo.substr(0, colon);
   const string_view password =
       colon == npos ? string_view() : userInfo.substr(colon + 1);
-  normal =
-      normal &&
+  asWritten =
+      asWritten &&
       internal::countWithClass(userName, internal::kEncodeInUserInfo) == 0 &&
       internal::countWithClass(password, internal::kEncodeInUserInfo) == 0;
   auto nameEscapes = countEscapes(userName, Mode::kUserInfo);
   if (!nameEscapes.ok()) return std::move(nameEscapes).error();
   if (colon == npos) {
     out.user({userName, nameEscapes.value()}, {}, false);
-    return okStatus();
+    return asWritten;
   }
   auto passwordEscapes = countEscapes(password, Mode::kUserInfo);
   if (!passwordEscapes.ok()) return std::move(passwordEscapes).error();
   out.user({userName, nameEscapes.value()}, {password, passwordEscapes.value()},
            true);
-  return okStatus();
+  return asWritten;
 }
 
-// Where the authority after "//" at rest[0] ends, and how it splits; rest
-// lies in the padded copy.
-AuthorityParts findAuthority(string_view rest, const CopyBits& copy) {
+// Where the authority after "//" at rest[0] ends, and how it splits.
+AuthorityParts findAuthority(string_view rest, const PartScans& scans) {
   const string_view after = rest.substr(2);
-  const internal::AuthorityScan scan =
-      copy.bits.valid ? internal::scanAuthorityBits(
-                            copy.bits, copy.offset(after), after.size())
-      : copy.padded ? internal::scanAuthorityPadded(after)
-                    : internal::scanAuthorityInside(after);
+  const internal::AuthorityScan scan = scans.authority(after);
   AuthorityParts parts;
   parts.text = after.substr(0, scan.end);
   parts.at = scan.lastAt;
@@ -207,25 +260,22 @@ string_view takeQuery(string_view rest, std::size_t question,
 }
 
 // The path: what follows the scheme and the authority, up to the query.
-// normal is set to whether it is written back as it stands, which a path
-// without special bytes is when what comes before it is (normalBefore).
-// A record only to be written back keeps a path that is written back as
-// it stands as written (see ParseFor).
-Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
-                                bool normalBefore, internal::ParseFor purpose,
-                                URLRecordBuilder& out, bool& normal) {
-  // A text parsed in place is not padded, and not written back whole.
+// Returns whether serializing writes the text back as it stands, which it
+// does for a path without special bytes when it does for what comes before
+// the path (beforeAsWritten); or why the path fails. A record only to be
+// written back keeps a path that is written back as it stands as written
+// (see ParseFor).
+Result<bool, URLInnerError> parsePath(string_view rest, const PartScans& scans,
+                                      bool beforeAsWritten,
+                                      internal::ParseFor purpose,
+                                      URLRecordBuilder& out) {
+  // A text parsed in place is never written back whole, and its path is
+  // never taken into the record as it stands.
   const bool inPlace = purpose == internal::ParseFor::kSerializingInPlace;
-  const bool pathSpecial =
-      inPlace ||
-      (copy.bits.valid ? internal::hasPathSpecialBits(
-                             copy.bits, copy.offset(rest), rest.size())
-                       : internal::hasPathSpecialPadded(rest));
-  if (!pathSpecial) {  // most paths
+  if (!inPlace && !scans.hasPathSpecial(rest)) {  // most paths
     out.path({rest});
     out.pathWriting(internal::PathWriting::kPath);
-    normal = normalBefore;
-    return okStatus();
+    return beforeAsWritten;
   }
   // A path a kept written form may hold is written back as it stands,
   // either as that form or as its canonical encoding, which is the same
@@ -238,11 +288,11 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
       out.path({rest});
       out.pathWriting(internal::PathWriting::kPath);
     }
-    return okStatus();
+    return false;
   }
   if (inPlace) {  // the rest is done in the copy
     out.needCopy();
-    return okStatus();
+    return false;
   }
   auto path = scanPath(rest);
   if (!path.ok()) return std::move(path).error();
@@ -259,23 +309,24 @@ Status<URLInnerError> parsePath(string_view rest, const CopyBits& copy,
       out.pathWriting(internal::PathWriting::kRawPath);
     }
   }
-  return okStatus();
+  return false;
 }
 
-// text is the part before the first "#" in the padded copy, which scan
-// describes; noEscapes: the whole text holds no "%". normal is set to
-// whether serializing the record gives text back as it stands.
-Status<URLInnerError> parseMainPart(string_view text,
-                                    const internal::MainPartScan& scan,
-                                    bool noEscapes, internal::ParseFor purpose,
-                                    URLRecordBuilder& out, bool& normal) {
-  normal = false;
+// text is the part before the first "#", which scan describes: in the
+// padded copy, or the text itself when it is parsed in place. noEscapes:
+// the whole text holds no "%". Returns whether serializing the record
+// writes text back as it stands, or why it fails.
+Result<bool, URLInnerError> parseMainPart(string_view text,
+                                          const internal::MainPartScan& scan,
+                                          bool noEscapes,
+                                          internal::ParseFor purpose,
+                                          URLRecordBuilder& out) {
   if (scan.controlByte) return failure(URLErrorKind::kControlByte);
-  const CopyBits copy{text.data(), scan.bits,
-                      purpose != internal::ParseFor::kSerializingInPlace};
+  const PartScans scans(text, scan,
+                        purpose == internal::ParseFor::kSerializingInPlace);
   if (text == "*") {
     out.path({text});
-    return okStatus();
+    return false;
   }
 
   auto scheme = schemeLength(text);
@@ -294,8 +345,7 @@ Status<URLInnerError> parseMainPart(string_view text,
   if (rest.empty() || rest[0] != '/') {
     if (hasScheme) {
       out.opaque(rest);
-      normal = noEscapes;
-      return okStatus();
+      return noEscapes;
     }
     if (internal::colonInFirstSegment(rest)) {
       return failure(URLErrorKind::kColonInFirstSegment);
@@ -303,22 +353,20 @@ Status<URLInnerError> parseMainPart(string_view text,
   }
 
   const bool hasAuthority = internal::beginsAuthority(rest, hasScheme);
-  bool normalAuthority = false;
+  bool authorityAsWritten = false;
   if (hasAuthority) {
-    const AuthorityParts authority = findAuthority(rest, copy);
-    auto status =
-        parseAuthority(authority, noEscapes, copy, out, normalAuthority);
-    if (!status.ok()) return std::move(status).error();
+    const AuthorityParts authority = findAuthority(rest, scans);
+    auto parsed = parseAuthority(authority, noEscapes, scans, out);
+    if (!parsed.ok()) return std::move(parsed).error();
     // An authority with nothing in it is not written back.
-    normalAuthority =
-        normalAuthority &&
+    authorityAsWritten =
+        parsed.value() &&
         (!authority.text.empty() || 2 + authority.text.size() < rest.size());
     rest = rest.substr(2 + authority.text.size());
   }
 
   // Written back as it stands only after a scheme and an authority.
-  return parsePath(rest, copy, hasScheme && normalAuthority, purpose, out,
-                   normal);
+  return parsePath(rest, scans, hasScheme && authorityAsWritten, purpose, out);
 }
 
 // The commonest shape of a text of 16 to 128 bytes:
@@ -378,8 +426,8 @@ bool parseCommonShape(string_view text, const internal::PlainScan<Bits>& scan,
 namespace internal {
 namespace {
 
-// Whether the text that scan describes holds no "%" and no control byte
-// before its fragment.
+// Whether the text that scan describes holds no "%" at all, and no control
+// byte before its fragment.
 bool escapeFree(string_view text, const MainPartScan& scan) {
   return !scan.controlByte && !scan.percent &&
          (scan.hash == npos || std::memchr(text.data() + scan.hash, '%',
@@ -404,6 +452,34 @@ bool takeFragment(string_view text, string_view source, std::size_t hash,
 
 }  // namespace
 
+// A parse takes one of five routes, by the text's length and its bytes,
+// and each keeps its own promise of what its scans may read:
+//  1. 16 to 64 bytes, by the shortcut: keepWholeShort copies the text into
+//     the record followed by zero bytes up to kShortScanBytes, which
+//     scanPlainPadded<4> reads as four whole blocks; parseCommonShape fills
+//     the record when every byte is plain and the shape is the commonest.
+//  2. 16 to 64 bytes, by the steps: the same copy, scanned by
+//     scanShortMainPartPadded, whose bits the steps read in place of scans
+//     of their own (PartScans, from the bits).
+//  3. 65 to 128 bytes, by the shortcut: the text is scanned in a padded
+//     copy on the stack (copyToZeroedBlocks<8>) before the record's room
+//     is chosen; when every byte is plain, keepWhole copies it followed by
+//     kPadding zero bytes, and parseCommonShape reads that copy. When the
+//     shape is not the commonest, route 4 goes on in the record's copy.
+//  4. Any length, by the steps: scanMainPart reads the text itself and
+//     nothing past it; keepWhole copies it followed by kPadding zero bytes,
+//     and the steps read that copy, their block scans up to fifteen bytes
+//     past a part (PartScans, padded). Texts under 16 bytes, over 128, and
+//     texts the shortcuts leave go this way.
+//  5. kInPlaceTextMin bytes or more, only to be written back
+//     (parseURLTextInPlace): no copy; the steps read the text itself,
+//     nothing past it (PartScans, inside), and schemeLength reads the
+//     sixteen bytes at its start, which such a text holds. A path with
+//     more to do than the one-pass check goes to route 4, with the scan
+//     made already.
+// parseURLText(text, false) leaves out the shortcuts (routes 1 and 3), so
+// that tests can hold them to the steps.
+
 // Components are checked in the order their errors take precedence and
 // written into the record as they pass; a failure drops the record. The
 // record is built where it is returned, never moved. The text is copied
@@ -421,9 +497,6 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
   // bytes the scan reads past them.
   const bool isShort =
       n >= internal::kShortTextMin && n <= internal::kShortTextMax;
-  const auto escapeFree = [text](const internal::MainPartScan& scan) {
-    return internal::escapeFree(text, scan);
-  };
   // Decoded parts are never longer than the text, and the last is written
   // with room for a block past it; without escapes, every part is a span
   // of the copy. A short text's record stays inline either way.
@@ -446,7 +519,7 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
     capacity = n + kPadding;
   } else if (!isShort) {
     scan = scanned ? *scanned : internal::scanMainPart(text);
-    if (escapeFree(scan)) capacity = n + kPadding;
+    if (escapeFree(text, scan)) capacity = n + kPadding;
   }
   URLRecordBuilder out(result.value(), capacity);
   string_view source;
@@ -469,23 +542,22 @@ Result<URLRecord, URLParseError> parseURLText(string_view text,
     }
   }
   const std::size_t hash = scan.hash;
-  const bool noEscapes = escapeFree(scan);
-  bool normal = false;
-  if (auto status = parseMainPart(source.substr(0, hash), scan, noEscapes,
-                                  purpose, out, normal);
-      !status.ok()) {
+  auto mainPart = parseMainPart(source.substr(0, hash), scan,
+                                escapeFree(text, scan), purpose, out);
+  if (!mainPart.ok()) {
     result = URLParseError{std::string(text.substr(0, hash)),
-                           std::move(status).error()};
+                           std::move(mainPart).error()};
     return result;
   }
+  bool asWritten = mainPart.value();
   if (hash != npos) {
     // An empty fragment is not written back.
-    normal = normal && hash + 1 < text.size() &&
-             internal::countWithClass(source.substr(hash + 1),
-                                      internal::kEncodeInFragment) == 0;
+    asWritten = asWritten && hash + 1 < text.size() &&
+                internal::countWithClass(source.substr(hash + 1),
+                                         internal::kEncodeInFragment) == 0;
   }
   if (!takeFragment(text, source, hash, out, result)) return result;
-  if (normal) out.wholeIsSerialized();
+  if (asWritten) out.wholeIsSerialized();
   return result;
 }
 
@@ -501,13 +573,12 @@ std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
   // takes them.
   URLRecordBuilder out(result->value(), 0);
   const std::size_t hash = scan.hash;
-  bool normal = false;
-  if (auto status =
+  if (auto mainPart =
           parseMainPart(text.substr(0, hash), scan, escapeFree(text, scan),
-                        ParseFor::kSerializingInPlace, out, normal);
-      !status.ok()) {
+                        ParseFor::kSerializingInPlace, out);
+      !mainPart.ok()) {
     *result = URLParseError{std::string(text.substr(0, hash)),
-                            std::move(status).error()};
+                            std::move(mainPart).error()};
     return result;
   }
   if (out.needsCopy()) return std::nullopt;

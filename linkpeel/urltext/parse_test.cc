@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -239,6 +240,33 @@ TEST(ParseURLText, FailuresNameTheTextAndTheFault) {
     auto r = parseURLText(c.in);
     ASSERT_FALSE(r.ok()) << c.in;
     EXPECT_EQ(r.error().text(), c.message) << c.in;
+  }
+}
+
+// A scheme is scanned sixteen bytes at once, then followed a byte at a
+// time: schemes that end in, at and past the first block, in texts of
+// each route's lengths, and one cut by a byte no scheme may hold.
+TEST(ParseURLText, SchemesPastTheFirstBlock) {
+  for (std::size_t size : {15, 16, 17, 31, 32, 33, 64, 65, 100, 130}) {
+    std::string scheme = "A";
+    while (scheme.size() < size) scheme += "bC1+-.z"[scheme.size() % 7];
+    std::string lower = scheme;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    for (bool shortcut : {true, false}) {
+      const auto url = internal::parseURLText(scheme + "://h/p", shortcut);
+      ASSERT_TRUE(url.ok()) << scheme;
+      EXPECT_EQ(describe(*url), describe({.scheme = lower, .path = "/p"}, "h"))
+          << scheme;
+      EXPECT_EQ(serializeURL(*url), lower + "://h/p") << scheme;
+      const auto opaque = internal::parseURLText(scheme + ":x", shortcut);
+      ASSERT_TRUE(opaque.ok()) << scheme;
+      EXPECT_EQ(describe(*opaque), describe({.scheme = lower, .opaque = "x"}))
+          << scheme;
+      const auto cut = internal::parseURLText(scheme + "_:x", shortcut);
+      ASSERT_FALSE(cut.ok()) << scheme;
+      EXPECT_EQ(cut.error().inner.kind, URLErrorKind::kColonInFirstSegment)
+          << scheme;
+    }
   }
 }
 

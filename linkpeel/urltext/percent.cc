@@ -8,7 +8,8 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/simd.h"
 
 namespace linkpeel::urltext {
 namespace {

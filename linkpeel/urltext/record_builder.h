@@ -12,7 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/copy.h"
+#include "linkpeel/urltext/internal/scan/main_part.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext::internal {

@@ -5,8 +5,6 @@
 // block edge, a read past the end) shows here, where ordinary inputs miss it.
 // The lengths reach well past 64 bytes, where the four-block short paths
 // hand over to the long ones, so that a path taken one byte too far shows.
-#include "linkpeel/urltext/internal/scan.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +17,11 @@
 #include <vector>
 
 #include "linkpeel/urltext/internal/percent_coding.h"
+#include "linkpeel/urltext/internal/scan/authority.h"
+#include "linkpeel/urltext/internal/scan/copy.h"
+#include "linkpeel/urltext/internal/scan/main_part.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/plain.h"
 
 namespace linkpeel::urltext::internal {
 namespace {
@@ -119,7 +122,8 @@ bool isRefusedInHost(unsigned char c) {
           std::string_view("#%/?@\\^`{|}").find(static_cast<char>(c)) != npos);
 }
 
-// A path's bytes, read plainly: what scanPathBytes must find.
+// A path's bytes, read plainly: what scanPathBytesPadded and
+// scanPathBytesScalar must find.
 PathBytes naivePathBytes(std::string_view text) {
   PathBytes found;
   const auto hex = [](char c) {

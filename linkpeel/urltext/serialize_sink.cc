@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/block_classes.h"
+#include "linkpeel/urltext/internal/scan/path.h"
+#include "linkpeel/urltext/internal/scan/simd.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
@@ -124,7 +126,7 @@ class SinkOut {
         if (internal::SinkAccess::end(sink_) - out < kRoom) break;
       }
       const char* block = source.data() + at;
-      unsigned specials = internal::pathSpecialMask(block);
+      unsigned specials = internal::simd::pathSpecialMask(block);
       unsigned from = 0;
       while (specials != 0) {
         const auto special = static_cast<unsigned>(__builtin_ctz(specials));

@@ -307,5 +307,27 @@ TEST(URLTextSink, BuffersShortTextAndHandsOnLongTextDirectly) {
   EXPECT_EQ(sink.pieces.size(), 4u);
 }
 
+// "At least as long as the whole buffer": a piece of exactly its size that
+// does not fit in the room left goes on directly too.
+TEST(URLTextSink, HandsOnAPieceAsLongAsTheBufferDirectly) {
+  for (std::string_view before : {"a", "abcdefg"}) {
+    for (std::size_t size : {7, 8, 9}) {
+      char buffer[8];
+      KeepingSink sink(buffer);
+      sink.append(before);
+      const std::string piece(size, 'x');
+      sink.append(piece);
+      sink.flush();
+      EXPECT_EQ(sink.text, std::string(before) + piece);
+      bool direct = false;
+      for (std::string_view taken : sink.pieces) {
+        direct = direct || taken.data() == piece.data();
+      }
+      EXPECT_EQ(direct, size >= sizeof buffer)
+          << size << " bytes after \"" << before << "\"";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace linkpeel::urltext
