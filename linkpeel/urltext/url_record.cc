@@ -125,27 +125,3 @@ std::string_view URLRecord::port() const& {
 }
 
 }  // namespace linkpeel::urltext
-
-std::size_t std::hash<linkpeel::urltext::URLRecord>::operator()(
-    const linkpeel::urltext::URLRecord& record) const noexcept {
-  // Each field's hash, mixed into the seed in turn, so that the same bytes
-  // spread differently over the fields ("ab" + "c", "a" + "bc") differ.
-  std::size_t seed = 0;
-  const auto mix = [&seed](std::size_t h) {
-    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
-  };
-  const std::hash<std::string_view> text;
-  const linkpeel::urltext::URLParts p = record.parts();
-  for (std::string_view field : {p.scheme, p.opaque, p.host, p.path, p.rawPath,
-                                 p.rawQuery, p.fragment}) {
-    mix(text(field));
-  }
-  mix(p.forceQuery);
-  mix(p.user.has_value());
-  if (p.user) {
-    mix(text(p.user->userName));
-    mix(text(p.user->password));
-    mix(p.user->passwordSet);
-  }
-  return seed;
-}

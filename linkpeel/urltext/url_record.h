@@ -198,13 +198,6 @@ class URLRecord {
   /// fromParts(record.parts()) gives a record equal to this one.
   LINKPEEL_URLTEXT_API URLParts parts() const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
 
-  /// Field by field (scheme, opaque, user, host, path, rawPath, forceQuery,
-  /// rawQuery, fragment), as parts() compares: records that compare equal
-  /// serialise to the same text.
-  friend bool operator==(const URLRecord& a, const URLRecord& b) {
-    return a.parts() == b.parts();
-  }
-
   /// On a temporary record, a view would dangle at the end of the statement:
   /// the text accessors give a FieldCopy instead, which becomes a
   /// std::string and nothing else, and parts() and user(), whose results
@@ -272,18 +265,30 @@ class URLRecord {
   } fields_;
 };
 
+/// Records are equal exactly when their normal forms are: a == b when
+/// serializeURL(a) == serializeURL(b). So a record equals the record its
+/// normal form parses to, parseURLText(serializeURL(r)) == r, and
+/// fromParts(r.parts()) == r. Texts with one normal form give equal records
+/// ("http://h/a b" and "http://h/a%20b", "FTP://h/" and "ftp://h/") even
+/// where their fields differ: a written path that serializeURL does not keep
+/// ("/a%2Fb c" is written "/a/b%20c") leaves no trace. A written form that is
+/// kept tells records apart: "ftp://h/%41" and "ftp://h/A" differ, as do
+/// "ftp://h/p?" and "ftp://h/p". Compare parts() to compare field by field.
+LINKPEEL_URLTEXT_API bool operator==(const URLRecord& a, const URLRecord& b);
+
 /// Writes serializeURL(record).
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLRecord& record);
 
 }  // namespace linkpeel::urltext
 
-// Hashes the fields that operator== compares, so records can be keys of
-// std::unordered_map and members of std::unordered_set.
+// Hashes what operator== compares, the normal form, so records can be keys
+// of std::unordered_map and members of std::unordered_set: equal records
+// hash alike.
 namespace std {
 template <>
 struct hash<linkpeel::urltext::URLRecord> {
-  // The hash of record's fields.
+  // std::hash<std::string_view> of serializeURL(record).
   LINKPEEL_URLTEXT_API size_t
   operator()(const linkpeel::urltext::URLRecord& record) const noexcept;
 };
