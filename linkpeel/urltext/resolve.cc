@@ -3,13 +3,19 @@
 // works on text, and hands the target's parts to fromParts, which decodes
 // nothing it was not given decoded: the written path becomes rawPath (kept
 // only where it is not the canonical encoding) and the decoded path is
-// decoded from it here.
+// decoded from it here. A written path is taken as the record keeps it,
+// with the bytes a written path may not hold escaped and every escape left
+// as it was written: escaping touches neither "/" nor ".", so segments and
+// dot segments are those of the text as written.
 #include "linkpeel/urltext/resolve.h"
 
 #include <optional>
 #include <utility>
 
+#include "linkpeel/base/ascii.h"
 #include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/serialize.h"
 
@@ -18,23 +24,51 @@ namespace {
 
 using std::string_view;
 
+// Writes text with every byte a written path may not hold as an escape, and
+// a "%" that begins no escape as "%25"; escapes stay as they are written.
+void appendValidPath(std::string& out, string_view text) {
+  out.reserve(out.size() + text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '%'
+            ? internal::isCompleteEscape(text, i)
+            : internal::hasClass(byte, internal::kAllowedInEncodedPath)) {
+      out += text[i];
+      continue;
+    }
+    out += '%';
+    out += base::kUpperHexDigits[byte >> 4];
+    out += base::kUpperHexDigits[byte & 15];
+  }
+}
+
 // A record in the terms of RFC 3986 section 5.2: its path is the written
-// one, an opaque part included.
+// one made valid, or its opaque part as written.
 struct Components {
   bool hasAuthority = false;
   std::string_view path;
   bool hasQuery = false;
 };
 
-Components componentsOf(const URLRecord& record, const CodedText& path) {
-  return {record.user().has_value() || !record.host().empty(),
-          record.opaque().empty() ? path.view() : record.opaque(),
+Components componentsOf(const URLRecord& record, string_view path) {
+  return {record.user().has_value() || !record.host().empty(), path,
           record.forceQuery() || !record.rawQuery().empty()};
 }
 
-CodedText writtenPath(const URLRecord& record) {
-  return record.opaque().empty() ? escapedPath(record)
-                                 : CodedText::borrowed(record.opaque());
+// The path of a record as resolution reads it: its opaque part as written,
+// or its written path made valid (see the top of the file), in scratch when
+// that needs a copy.
+string_view pathText(const URLRecord& record, std::string& scratch) {
+  if (!record.opaque().empty()) return record.opaque();
+  const string_view raw = record.rawPath();
+  if (raw.empty()) {
+    const CodedText written = escapedPath(record);
+    scratch.assign(written.view());
+    return scratch;
+  }
+  if (internal::allHaveClass(raw, internal::kAllowedInEncodedPath)) return raw;
+  appendValidPath(scratch, raw);
+  return scratch;
 }
 
 // Section 5.2.3: the reference's path after the base's last "/", or after
@@ -112,10 +146,14 @@ Result<URLRecord, URLResolveError> resolve(const URLRecord& base,
   if (base.scheme().empty()) {
     return URLResolveError{serializeURL(base), "base URL has no scheme"};
   }
-  const CodedText baseWritten = writtenPath(base);
-  const CodedText referenceWritten = writtenPath(reference);
-  const Components b = componentsOf(base, baseWritten);
-  const Components r = componentsOf(reference, referenceWritten);
+  // An opaque part is no path to take dot segments out of.
+  if (!reference.scheme().empty() && !reference.opaque().empty()) {
+    return reference;
+  }
+  std::string baseScratch, referenceScratch;
+  const Components b = componentsOf(base, pathText(base, baseScratch));
+  const Components r =
+      componentsOf(reference, pathText(reference, referenceScratch));
 
   // Section 5.2.2: which record each target component comes from.
   URLParts target;
@@ -155,20 +193,17 @@ Result<URLRecord, URLResolveError> resolve(const URLRecord& base,
   if (!path.empty() && path.front() != '/' && !hasAuthority) {
     target.opaque = path;
   } else {
-    auto d = percentDecode(path, Mode::kPath);
-    if (!d.ok()) {
-      // Every written path decodes: each one was taken from a record.
-      return URLResolveError{serializeURL(base), d.error().text()};
-    }
-    decoded = std::move(d).value();
+    // Only an opaque part of the base can bring what a path may not hold.
+    std::string valid;
+    appendValidPath(valid, path);
+    path = std::move(valid);
+    // Every valid written path decodes, and fromParts accepts what parts of
+    // parsed records make.
+    decoded = percentDecode(path, Mode::kPath).value();
     target.path = decoded;
     target.rawPath = path;
   }
-  auto built = URLRecord::fromParts(target);
-  if (!built.ok()) {
-    return URLResolveError{serializeURL(base), built.error().text()};
-  }
-  return std::move(built).value();
+  return URLRecord::fromParts(target).value();
 }
 
 }  // namespace linkpeel::urltext
