@@ -277,7 +277,8 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
 
 // Over generated pairs: resolve fails exactly when the base has no scheme;
 // the target is in normal form (its text parses back to a record with the
-// same text); an opaque reference with a scheme is its own target; and
+// same text) and the one fromParts makes of its parts; an opaque
+// reference with a scheme is its own target; and
 // every segment of the target's written path is a segment of the base's or
 // the reference's written path made valid, as it was written: no escape is
 // decoded or encoded afresh, so "%2F" stays inside its segment. A kept
@@ -317,6 +318,12 @@ TEST(Resolve, TargetsAreParsedRecordsOfWrittenSegments) {
     auto again = parseURLText(text);
     ASSERT_TRUE(again.ok()) << text;
     ASSERT_EQ(serializeURL(*again), text) << pair;
+    // The record is the one fromParts makes of its parts, and serialises as
+    // that one does.
+    auto rebuilt = URLRecord::fromParts(target->parts());
+    ASSERT_TRUE(rebuilt.ok()) << pair << ": " << rebuilt.error().text();
+    ASSERT_TRUE(rebuilt->parts() == target->parts()) << pair;
+    ASSERT_EQ(serializeURL(*rebuilt), text) << pair;
     if (!reference->scheme().empty() && !reference->opaque().empty()) {
       ASSERT_EQ(text, serializeURL(*reference)) << pair;
       continue;
