@@ -109,9 +109,13 @@ LINKPEEL_URLTEXT_API void appendPercentEncoded(std::string& out,
                                                Mode mode);
 
 /// Replaces every "%" and two hex digits by the byte they stand for; "+"
-/// stays "+". Fails with a bad-escape error for a broken or (in host and zone
-/// mode) forbidden escape, and in host and zone mode with a bad-host-character
-/// error for an ASCII byte that a host may not hold as written.
+/// stays "+". Fails with a bad-escape error for a broken escape ("%", "%4",
+/// "%zz"). A host refuses every escape of an ASCII byte but "%25", the
+/// percent sign ("a%41" and "a%20" fail, "a%25b" and "%C3%A9" decode); a
+/// zone identifier refuses escapes of bytes 0x80 to 0xFF and of ASCII bytes
+/// that a host may not hold as written, except "%25" and "%20" (the space).
+/// Both fail with a bad-host-character error for an ASCII byte that a host
+/// may not hold as written ("a b", "a/b").
 LINKPEEL_URLTEXT_API Result<std::string, URLInnerError> percentDecode(
     std::string_view text, Mode mode);
 
