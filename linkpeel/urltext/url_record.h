@@ -40,6 +40,7 @@
 #include <string_view>
 #include <utility>
 
+#include "linkpeel/urltext/field_copy.h"
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
 #include "linkpeel/urltext/internal/record_internals.h"
@@ -75,22 +76,6 @@ struct URLParts {
 
   /// Field by field: the same bytes in every view, the same flags.
   bool operator==(const URLParts&) const = default;
-};
-
-/// A copy of a field of a temporary record. It converts to a std::string,
-/// and to nothing that could point into the record: taking a
-/// std::string_view of it does not compile.
-class FieldCopy {
- public:
-  /// A copy of text.
-  explicit FieldCopy(std::string_view text) : text_(text) {}
-  /// The text, moved out.
-  operator std::string() && { return std::move(text_); }
-  /// The text, copied.
-  operator std::string() const& { return text_; }
-
- private:
-  std::string text_;
 };
 
 /// A parsed URL: owns its text in one buffer and hands out views of it
