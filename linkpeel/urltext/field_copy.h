@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// FieldCopy: what a temporary record's accessors give instead of a view.
+// FieldCopy: what the accessors of a temporary record, and CodedText::view()
+// of a temporary CodedText, give instead of a view.
 #ifndef LINKPEEL_URLTEXT_FIELD_COPY_H_
 #define LINKPEEL_URLTEXT_FIELD_COPY_H_
 
@@ -13,9 +14,13 @@
 
 namespace linkpeel::urltext {
 
-/// A copy of a field of a temporary record. It converts to a std::string,
-/// and to nothing that could point into the record: taking a
-/// std::string_view of it does not compile.
+/// A copy of text that dies at the end of the statement: a field of a
+/// temporary record, the text of a temporary CodedText. It converts to a
+/// std::string, and to nothing that could point into the temporary: taking
+/// a std::string_view of it does not compile.
+///
+///   std::string path(parseURLText(t).value().path());     // a copy
+///   std::string_view p = parseURLText(t).value().path();  // refused
 class FieldCopy {
  public:
   /// A copy of text.

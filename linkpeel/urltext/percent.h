@@ -15,8 +15,9 @@
 // (a variable, a member, a string literal) and refuse at compile time
 // anything that could die at the end of the statement: a temporary string
 // of any kind, a view made on the spot, a pointer such as c_str() of a
-// temporary. CodedText::view() cannot be called on a temporary CodedText.
-// What a view argument points to is the caller's to keep alive.
+// temporary. CodedText::view() of a temporary CodedText gives a copy that
+// becomes a std::string and no view. What a view argument points to is the
+// caller's to keep alive.
 //
 //   const std::string segment = "a%2Fb";
 //   auto view = percentDecodeView(segment, Mode::kPath);  // may borrow
@@ -37,6 +38,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "linkpeel/urltext/field_copy.h"
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/kinds.h"
 #include "linkpeel/urltext/url_error.h"
@@ -65,8 +67,13 @@ class CodedText {
   std::string_view view() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return isOwned_ ? owned_ : borrowed_;
   }
-  /// An owned text would die with the temporary.
-  std::string_view view() const&& = delete;
+  /// On a temporary, an owned text would die with it at the end of the
+  /// statement: a copy instead, which becomes a std::string and nothing
+  /// else.
+  ///
+  ///   std::string path(escapedPath(url).view());     // a copy
+  ///   std::string_view p = escapedPath(url).view();  // refused
+  FieldCopy view() const&& { return FieldCopy(isOwned_ ? owned_ : borrowed_); }
   /// Whether the text differs from the input (and so is owned).
   bool changed() const { return isOwned_; }
 

@@ -78,13 +78,25 @@ class PathSegments {
   };
 
   /// The segments of path, a view of it: path must outlive this and every
-  /// segment taken from it. Takes a string or view that is not a temporary.
+  /// segment taken from it. Takes a string, array or view that is not a
+  /// temporary.
   template <class S>
   requires std::convertible_to<const S&, std::string_view>
   static PathSegments borrowing(const S& path LINKPEEL_URLTEXT_LIFETIME_BOUND) {
     return PathSegments(std::string_view(path));
   }
-  /// A temporary's segments would dangle at the end of the statement.
+  /// The same for a view made on the spot, such as the view() of a named
+  /// CodedText: what it points to is the caller's to keep alive, as for any
+  /// view.
+  ///
+  ///   const CodedText written = escapedPath(url);
+  ///   for (std::string_view s : PathSegments::borrowing(written.view())) ...
+  static PathSegments borrowing(std::string_view path) {
+    return PathSegments(path);
+  }
+  /// A temporary that owns its text (a std::string), or a pointer made on
+  /// the spot (c_str() of a temporary), would leave the segments dangling
+  /// at the end of the statement.
   template <class S>
   static PathSegments borrowing(const S&& path) = delete;
 
