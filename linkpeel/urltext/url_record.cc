@@ -118,6 +118,13 @@ Result<std::optional<std::uint16_t>, URLInnerError> URLRecord::portNumber()
   return std::optional<std::uint16_t>(static_cast<std::uint16_t>(value));
 }
 
+Result<std::uint16_t, URLInnerError> URLRecord::portNumberOr(
+    std::uint16_t fallback) const {
+  auto number = portNumber();
+  if (!number.ok()) return std::move(number).error();
+  return number->value_or(fallback);
+}
+
 std::string_view URLRecord::port() const& {
   std::string_view port = internal::layoutOfHost(host()).port;
   if (!port.empty() && port[0] == ':') port.remove_prefix(1);

@@ -156,9 +156,18 @@ class URLRecord {
   ///
   ///   auto port = url.portNumber();
   ///   if (!port) return fail(port.error().text());  // invalid port ...
-  ///   std::uint16_t p = port->value_or(defaultPortOf(url.scheme()));
+  ///   if (*port) use(**port);                       // "h:21" gives 21
   LINKPEEL_URLTEXT_API Result<std::optional<std::uint16_t>, URLInnerError>
   portNumber() const;
+  /// The same with fallback in place of no port, the common case of a
+  /// default port: the number of "h:8080", fallback for "h" and "h:", and
+  /// the same bad-port error for a number past 65535.
+  ///
+  ///   auto port = url.portNumberOr(443);
+  ///   if (!port) return fail(port.error().text());
+  ///   connect(url.hostname(), *port);
+  LINKPEEL_URLTEXT_API Result<std::uint16_t, URLInnerError> portNumberOr(
+      std::uint16_t fallback) const;
   /// Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return field(fields_.path);
