@@ -14,8 +14,8 @@
 // Records are read as this library parses them:
 // - The path of a record is its written form, made valid: the written path
 //   the record keeps (rawPath()) or else the one serializeURL writes, with
-//   each byte a written path may not hold as written (a space, "\", a byte
-//   0x80 to 0xFF, ...) escaped and every escape kept as written. So "%2F"
+//   each byte a written path may not hold as written (a space, a backslash, a
+//   byte 0x80 to 0xFF, ...) escaped and every escape kept as written. So "%2F"
 //   stays part of its segment, "%2E" is no dot, and the target's written
 //   path is a valid encoding that serializeURL writes as it stands:
 //   "http://h/x" | "a%2F../b c" gives "http://h/a%2F../b%20c",

@@ -42,6 +42,7 @@ class PathSegments {
     using pointer = void;                ///< no pointer: it gives values
     using reference = std::string_view;  ///< a value, not a reference
 
+    /// An iterator at the end of every walk.
     Iterator() = default;
     /// The segment here.
     std::string_view operator*() const {
@@ -121,6 +122,8 @@ inline PathSegments pathSegments(
     const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
   return PathSegments(record.path());
 }
+/// Refused: the segments of a temporary record would dangle at the end of
+/// the statement.
 PathSegments pathSegments(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext

@@ -79,8 +79,11 @@ class LINKPEEL_URLTEXT_API URLTextSink {
       : start_(buffer.data()),
         next_(buffer.data()),
         end_(buffer.data() + buffer.size()) {}
+  /// Not copied: two sinks would write into one buffer.
   URLTextSink(const URLTextSink&) = delete;
+  /// Not assigned, as not copied.
   URLTextSink& operator=(const URLTextSink&) = delete;
+  /// Hands on nothing: flush() first what must reach takeText().
   virtual ~URLTextSink() = default;
 
   /// Appends text: into the buffer while it has room.
@@ -141,6 +144,8 @@ LINKPEEL_URLTEXT_API Status<URLParseError> appendSerializedURLText(
 /// record; a temporary record is refused.
 LINKPEEL_URLTEXT_API CodedText
 escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
+/// Refused: the path of a temporary record would dangle at the end of the
+/// statement.
 CodedText escapedPath(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext

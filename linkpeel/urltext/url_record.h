@@ -216,7 +216,9 @@ class URLRecord {
   FieldCopy rawQuery() const&& { return FieldCopy(self().rawQuery()); }
   /// A copy of fragment(), from a temporary record.
   FieldCopy fragment() const&& { return FieldCopy(self().fragment()); }
+  /// Refused on a temporary record: its views would dangle.
   URLParts parts() const&& = delete;
+  /// Refused on a temporary record: its views would dangle.
   std::optional<URLUserInfo> user() const&& = delete;
 
  private:
@@ -276,13 +278,13 @@ LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
 
 }  // namespace linkpeel::urltext
 
-// Hashes what operator== compares, the normal form, so records can be keys
-// of std::unordered_map and members of std::unordered_set: equal records
-// hash alike.
 namespace std {
+/// Hashes what operator== compares, the normal form, so records can be keys
+/// of std::unordered_map and members of std::unordered_set: equal records
+/// hash alike.
 template <>
 struct hash<linkpeel::urltext::URLRecord> {
-  // std::hash<std::string_view> of serializeURL(record).
+  /// std::hash<std::string_view> of serializeURL(record).
   LINKPEEL_URLTEXT_API size_t
   operator()(const linkpeel::urltext::URLRecord& record) const noexcept;
 };

@@ -4,8 +4,11 @@
 //   #include "linkpeel/urltext/urltext.h"
 //
 //   auto parsed = linkpeel::urltext::parseURLText("HTTPS://example.com/a b");
-//   if (parsed) puts(serializeURL(*parsed).c_str());  //
-//   https://example.com/a%20b else puts(parsed.error().text().c_str());
+//   if (parsed) {
+//     puts(serializeURL(*parsed).c_str());  // https://example.com/a%20b
+//   } else {
+//     puts(parsed.error().text().c_str());
+//   }
 //
 // The headers:
 //   url_record.h  URLRecord, URLRecord::fromParts
