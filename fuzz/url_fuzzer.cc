@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // parseURLText and serializeURL on arbitrary bytes, and quoteText on the same
 // bytes. Checked: a parsed record keeps the record's rules, its serialised
-// text parses again to the same text, its parts rebuild an equal record
-// through fromParts, and quoted text is printable UTF-8 between quotation
-// marks that reads back as the input.
+// text parses again to the same text and to a record equal to it, hashing
+// alike, its parts rebuild the same fields through fromParts, and quoted
+// text is printable UTF-8 between quotation marks that reads back as the
+// input.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,10 @@ void checkSerialization(std::string_view input, const URLRecord& url) {
   const std::string twice = serializeURL(again.value());
   FUZZ_CHECK(twice == once, "serialising a parsed serialisation is idempotent",
              {"input", input}, {"once", once}, {"twice", twice});
+  const std::hash<URLRecord> hash;
+  FUZZ_CHECK(again.value() == url && hash(again.value()) == hash(url),
+             "a record equals its normal form's record and hashes alike",
+             {"input", input}, {"serialised", once});
 }
 
 // The parts of a parsed record rebuild it: fromParts accepts them and gives
@@ -63,8 +69,8 @@ void checkRebuild(std::string_view input, const URLRecord& url) {
   FUZZ_CHECK(rebuilt.ok(), "fromParts accepts the parts of a parsed record",
              {"input", input},
              {"error", rebuilt.ok() ? std::string() : rebuilt.error().text()});
-  FUZZ_CHECK(rebuilt.value() == url,
-             "fromParts of a parsed record's parts gives an equal record",
+  FUZZ_CHECK(rebuilt.value().parts() == url.parts() && rebuilt.value() == url,
+             "fromParts of a parsed record's parts gives the same fields",
              {"input", input}, {"rebuilt", serializeURL(rebuilt.value())});
 }
 

@@ -14,21 +14,26 @@
 
 namespace linkpeel::base {
 
+/// The hex digit of each value 0 to 15, in lower case.
 inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
+/// The hex digit of each value 0 to 15, in upper case.
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 /// A C0 control (below 0x20) or DEL.
 constexpr bool isASCIIControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
+/// The same for a char.
 constexpr bool isASCIIControl(char c) {
   return isASCIIControl(static_cast<unsigned char>(c));
 }
 
+/// A to Z or a to z.
 constexpr bool isASCIILetter(char c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 
+/// 0 to 9.
 constexpr bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace linkpeel::base

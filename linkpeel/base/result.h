@@ -100,6 +100,7 @@ class [[nodiscard]] Result {
   const T& value() const& { return *checkedValue(); }
   /// The value, moved out of a temporary Result; aborts on an error.
   T value() && { return std::move(*checkedValue()); }
+  /// Refused: a const temporary's value can be neither moved nor kept.
   void value() const&& = delete;
 
   /// The value; aborts on an error.
@@ -108,13 +109,17 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return *checkedValue(); }
   /// The value, moved out of a temporary Result; aborts on an error.
   T operator*() && { return std::move(*checkedValue()); }
+  /// Refused: a const temporary's value can be neither moved nor kept.
   void operator*() const&& = delete;
 
   /// The value's members; aborts on an error.
   T* operator->() & { return checkedValue(); }
   /// The value's members; aborts on an error.
   const T* operator->() const& { return checkedValue(); }
+  /// Refused: the pointer would outlive the temporary. Keep the Result in a
+  /// variable, or copy out of value().
   T* operator->() && = delete;
+  /// Refused, as on a temporary.
   const T* operator->() const&& = delete;
 
   /// The value, or fallback converted to T on an error.
@@ -140,6 +145,7 @@ class [[nodiscard]] Result {
     if (ok()) internal::failResultAccess(kErrorOnValue, {});
     return std::move(*std::get_if<1>(&v_));
   }
+  /// Refused: a const temporary's error can be neither moved nor kept.
   void error() const&& = delete;
 
   /// F(value), a Result with the same error type; or the error; on an lvalue.
@@ -313,6 +319,7 @@ class [[nodiscard]] Result {
 template <class E>
 using Status = Result<std::monostate, E>;
 
+/// The success of a Status: return okStatus();
 inline constexpr std::monostate okStatus() { return {}; }
 
 }  // namespace linkpeel::base

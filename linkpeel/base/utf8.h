@@ -41,11 +41,11 @@ LINKPEEL_BASE_API DecodedChar decodeUTF8(std::string_view text,
 /// The number of characters, an invalid byte counting as one.
 LINKPEEL_BASE_API std::size_t countCodePoints(std::string_view text);
 
-// Appends the UTF-8 form of codePoint, which must be at most U+10FFFF: one
-// to four bytes, the shortest form. A surrogate is written as its three
-// bytes, which decodeUTF8 reads back as invalid. Inline: only tests and
-// fuzzers use it, and out of line it would sit in the tool's binary too,
-// with the string code it calls.
+/// Appends the UTF-8 form of codePoint, which must be at most U+10FFFF: one
+/// to four bytes, the shortest form. A surrogate is written as its three
+/// bytes, which decodeUTF8 reads back as invalid.
+// Inline: only tests and fuzzers use it, and out of line it would sit in the
+// tool's binary too, with the string code it calls.
 inline void appendUTF8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -364,6 +364,7 @@ TEST(FromParts, AcceptsTheFieldsOfParsedRecords) {
     ASSERT_TRUE(rebuilt) << text << ": " << rebuilt.error().text();
     EXPECT_EQ(describe(*rebuilt), describe(r)) << text;
     EXPECT_EQ(*rebuilt, r) << text;
+    EXPECT_TRUE(rebuilt->parts() == r.parts()) << text;
   }
 }
 
@@ -395,9 +396,10 @@ TEST(FromParts, RebuildsEveryParsedRecord) {
     auto rebuilt = URLRecord::fromParts(r.parts());
     ASSERT_TRUE(rebuilt) << base::quoteText(text) << ": "
                          << rebuilt.error().text();
-    ASSERT_TRUE(*rebuilt == r) << base::quoteText(text) << "\n"
-                               << describe(*rebuilt) << "\n"
-                               << describe(r);
+    // Field by field, which == (the normal form) would not see.
+    ASSERT_TRUE(rebuilt->parts() == r.parts()) << base::quoteText(text) << "\n"
+                                               << describe(*rebuilt) << "\n"
+                                               << describe(r);
   }
   RecordProperty("parsed", static_cast<int>(parsedCount));
   EXPECT_GT(parsedCount, runs / 20);  // the generator reaches the successes

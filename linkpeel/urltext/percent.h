@@ -15,8 +15,9 @@
 // (a variable, a member, a string literal) and refuse at compile time
 // anything that could die at the end of the statement: a temporary string
 // of any kind, a view made on the spot, a pointer such as c_str() of a
-// temporary. CodedText::view() cannot be called on a temporary CodedText.
-// What a view argument points to is the caller's to keep alive.
+// temporary. CodedText::view() of a temporary CodedText gives a copy that
+// becomes a std::string and no view. What a view argument points to is the
+// caller's to keep alive.
 //
 //   const std::string segment = "a%2Fb";
 //   auto view = percentDecodeView(segment, Mode::kPath);  // may borrow
@@ -37,6 +38,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "linkpeel/urltext/field_copy.h"
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/kinds.h"
 #include "linkpeel/urltext/url_error.h"
@@ -65,8 +67,13 @@ class CodedText {
   std::string_view view() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return isOwned_ ? owned_ : borrowed_;
   }
-  /// An owned text would die with the temporary.
-  std::string_view view() const&& = delete;
+  /// On a temporary, an owned text would die with it at the end of the
+  /// statement: a copy instead, which becomes a std::string and nothing
+  /// else.
+  ///
+  ///   std::string path(escapedPath(url).view());     // a copy
+  ///   std::string_view p = escapedPath(url).view();  // refused
+  FieldCopy view() const&& { return FieldCopy(isOwned_ ? owned_ : borrowed_); }
   /// Whether the text differs from the input (and so is owned).
   bool changed() const { return isOwned_; }
 
@@ -109,9 +116,13 @@ LINKPEEL_URLTEXT_API void appendPercentEncoded(std::string& out,
                                                Mode mode);
 
 /// Replaces every "%" and two hex digits by the byte they stand for; "+"
-/// stays "+". Fails with a bad-escape error for a broken or (in host and zone
-/// mode) forbidden escape, and in host and zone mode with a bad-host-character
-/// error for an ASCII byte that a host may not hold as written.
+/// stays "+". Fails with a bad-escape error for a broken escape ("%", "%4",
+/// "%zz"). A host refuses every escape of an ASCII byte but "%25", the
+/// percent sign ("a%41" and "a%20" fail, "a%25b" and "%C3%A9" decode); a
+/// zone identifier refuses escapes of bytes 0x80 to 0xFF and of ASCII bytes
+/// that a host may not hold as written, except "%25" and "%20" (the space).
+/// Both fail with a bad-host-character error for an ASCII byte that a host
+/// may not hold as written ("a b", "a/b").
 LINKPEEL_URLTEXT_API Result<std::string, URLInnerError> percentDecode(
     std::string_view text, Mode mode);
 

@@ -84,6 +84,7 @@ class QueryParams {
     using pointer = void;          ///< no pointer: it gives values
     using reference = QueryParam;  ///< a value, not a reference
 
+    /// An iterator of no QueryParams, equal only to another such.
     Iterator() = default;
     /// The pair here.
     QueryParam operator*() const { return params_->at(index_); }
@@ -139,11 +140,16 @@ class QueryParams {
   /// Whether a pair is named name.
   LINKPEEL_URLTEXT_API bool has(std::string_view name) const;
 
-  // Views of a temporary would dangle at the end of the statement.
+  /// Refused, as the views of a temporary would dangle at the end of the
+  /// statement; so are end(), at(), get() and getAll() of a temporary.
   Iterator begin() const&& = delete;
+  /// Refused on a temporary, as begin().
   Iterator end() const&& = delete;
+  /// Refused on a temporary, as begin().
   QueryParam at(std::size_t) const&& = delete;
+  /// Refused on a temporary, as begin().
   std::optional<std::string_view> get(std::string_view) const&& = delete;
+  /// Refused on a temporary, as begin().
   std::vector<std::string_view> getAll(std::string_view) const&& = delete;
 
  private:

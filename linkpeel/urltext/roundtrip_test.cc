@@ -52,6 +52,40 @@ TEST(RoundTrip, SerialisedTextParsesToTheSameText) {
   EXPECT_GT(parsedCount, 10000);  // the generator must reach the success paths
 }
 
+// The promises of == and std::hash: a record equals the record its normal
+// form parses to and the one its parts build, records are equal exactly
+// when their normal forms are, and equal records hash alike.
+TEST(RoundTrip, RecordsAreTheirNormalForm) {
+  std::mt19937 rng(1202);
+  const std::hash<URLRecord> hash;
+  URLRecord previous;
+  std::string previousText;
+  int equalToPrevious = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string in = generate(rng);
+    auto r = parseURLText(in);
+    if (!r.ok()) continue;
+    const std::string text = serializeURL(*r);
+    auto again = parseURLText(text);
+    ASSERT_TRUE(again.ok()) << base::quoteText(in);
+    ASSERT_TRUE(*again == *r) << base::quoteText(in);
+    ASSERT_EQ(hash(*again), hash(*r)) << base::quoteText(in);
+    auto rebuilt = URLRecord::fromParts(r->parts());
+    ASSERT_TRUE(rebuilt.ok()) << base::quoteText(in);
+    ASSERT_TRUE(*rebuilt == *r) << base::quoteText(in);
+    ASSERT_EQ(hash(*rebuilt), hash(*r)) << base::quoteText(in);
+    const bool equal = *r == previous;
+    ASSERT_EQ(equal, text == previousText) << base::quoteText(in);
+    if (equal) {
+      ++equalToPrevious;
+      ASSERT_EQ(hash(*r), hash(previous)) << base::quoteText(in);
+    }
+    previous = std::move(r).value();
+    previousText = text;
+  }
+  EXPECT_GT(equalToPrevious, 100);  // equal pairs are reached, not only others
+}
+
 TEST(RoundTrip, ParsedRecordsKeepTheirPromises) {
   std::mt19937 rng(7);
   for (int i = 0; i < 100000; ++i) {

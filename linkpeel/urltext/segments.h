@@ -42,6 +42,7 @@ class PathSegments {
     using pointer = void;                ///< no pointer: it gives values
     using reference = std::string_view;  ///< a value, not a reference
 
+    /// An iterator at the end of every walk.
     Iterator() = default;
     /// The segment here.
     std::string_view operator*() const {
@@ -78,13 +79,25 @@ class PathSegments {
   };
 
   /// The segments of path, a view of it: path must outlive this and every
-  /// segment taken from it. Takes a string or view that is not a temporary.
+  /// segment taken from it. Takes a string, array or view that is not a
+  /// temporary.
   template <class S>
   requires std::convertible_to<const S&, std::string_view>
   static PathSegments borrowing(const S& path LINKPEEL_URLTEXT_LIFETIME_BOUND) {
     return PathSegments(std::string_view(path));
   }
-  /// A temporary's segments would dangle at the end of the statement.
+  /// The same for a view made on the spot, such as the view() of a named
+  /// CodedText: what it points to is the caller's to keep alive, as for any
+  /// view.
+  ///
+  ///   const CodedText written = escapedPath(url);
+  ///   for (std::string_view s : PathSegments::borrowing(written.view())) ...
+  static PathSegments borrowing(std::string_view path) {
+    return PathSegments(path);
+  }
+  /// A temporary that owns its text (a std::string), or a pointer made on
+  /// the spot (c_str() of a temporary), would leave the segments dangling
+  /// at the end of the statement.
   template <class S>
   static PathSegments borrowing(const S&& path) = delete;
 
@@ -109,6 +122,8 @@ inline PathSegments pathSegments(
     const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND) {
   return PathSegments(record.path());
 }
+/// Refused: the segments of a temporary record would dangle at the end of
+/// the statement.
 PathSegments pathSegments(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext

@@ -5,6 +5,19 @@
 //   auto parsed = linkpeel::urltext::parseURLText("HTTPS://h/a b");
 //   serializeURL(*parsed);  // "https://h/a%20b"
 //
+// The normal form of a text is not always the text itself:
+// - an empty authority, which a record cannot hold, is dropped with its
+//   "//" when nothing follows it: "file://" is written "file:", while
+//   "file:///x" keeps its "//" before the path;
+// - the scheme is written in lower case, an empty fragment or its "#" are
+//   dropped ("ftp://h/p#" is "ftp://h/p"), and the user information and the
+//   fragment are percent-encoded afresh from their decoding ("ftp://u%7e@h/"
+//   is "ftp://u~@h/");
+// - a written path is kept while it is a valid encoding of the path
+//   ("ftp://h/a%2Fb" stays), and otherwise encoded afresh from the decoded
+//   path, which loses its escapes ("ftp://h/a%2Fb c" is "ftp://h/a/b%20c").
+// The opaque part and the query are written exactly as they were given.
+//
 // appendSerializedURL writes the same text into a URLTextSink instead: a
 // buffer of the caller's that is handed on each time it fills, so that the
 // text of a long URL never exists whole.
@@ -66,8 +79,11 @@ class LINKPEEL_URLTEXT_API URLTextSink {
       : start_(buffer.data()),
         next_(buffer.data()),
         end_(buffer.data() + buffer.size()) {}
+  /// Not copied: two sinks would write into one buffer.
   URLTextSink(const URLTextSink&) = delete;
+  /// Not assigned, as not copied.
   URLTextSink& operator=(const URLTextSink&) = delete;
+  /// Hands on nothing: flush() first what must reach takeText().
   virtual ~URLTextSink() = default;
 
   /// Appends text: into the buffer while it has room.
@@ -128,6 +144,8 @@ LINKPEEL_URLTEXT_API Status<URLParseError> appendSerializedURLText(
 /// record; a temporary record is refused.
 LINKPEEL_URLTEXT_API CodedText
 escapedPath(const URLRecord& record LINKPEEL_URLTEXT_LIFETIME_BOUND);
+/// Refused: the path of a temporary record would dangle at the end of the
+/// statement.
 CodedText escapedPath(const URLRecord&& record) = delete;
 
 }  // namespace linkpeel::urltext

@@ -28,6 +28,8 @@ constexpr NormalForm kNormalForms[] = {
     {"FTP://User@192.0.2.1:21/d?x=1#top", "ftp://User@192.0.2.1:21/d?x=1#top"},
     {"", ""},
     {"ftp://", "ftp:"},
+    {"file://", "file:"},
+    {"file:///x", "file:///x"},
     {"ftp:/p", "ftp:///p"},
     {"ftp:///p", "ftp:///p"},
     {"ftp://h", "ftp://h"},

@@ -62,11 +62,13 @@ struct URLPartsError {
   LINKPEEL_URLTEXT_API std::string text() const;
 };
 
-/// Each writes the error's text().
+/// Writes the error's text().
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLInnerError& error);
+/// Writes the error's text().
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLParseError& error);
+/// Writes the error's text().
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLPartsError& error);
 

@@ -118,6 +118,13 @@ Result<std::optional<std::uint16_t>, URLInnerError> URLRecord::portNumber()
   return std::optional<std::uint16_t>(static_cast<std::uint16_t>(value));
 }
 
+Result<std::uint16_t, URLInnerError> URLRecord::portNumberOr(
+    std::uint16_t fallback) const {
+  auto number = portNumber();
+  if (!number.ok()) return std::move(number).error();
+  return number->value_or(fallback);
+}
+
 std::string_view URLRecord::port() const& {
   std::string_view port = internal::layoutOfHost(host()).port;
   if (!port.empty() && port[0] == ':') port.remove_prefix(1);
@@ -125,27 +132,3 @@ std::string_view URLRecord::port() const& {
 }
 
 }  // namespace linkpeel::urltext
-
-std::size_t std::hash<linkpeel::urltext::URLRecord>::operator()(
-    const linkpeel::urltext::URLRecord& record) const noexcept {
-  // Each field's hash, mixed into the seed in turn, so that the same bytes
-  // spread differently over the fields ("ab" + "c", "a" + "bc") differ.
-  std::size_t seed = 0;
-  const auto mix = [&seed](std::size_t h) {
-    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 12) + (seed >> 4);
-  };
-  const std::hash<std::string_view> text;
-  const linkpeel::urltext::URLParts p = record.parts();
-  for (std::string_view field : {p.scheme, p.opaque, p.host, p.path, p.rawPath,
-                                 p.rawQuery, p.fragment}) {
-    mix(text(field));
-  }
-  mix(p.forceQuery);
-  mix(p.user.has_value());
-  if (p.user) {
-    mix(text(p.user->userName));
-    mix(text(p.user->password));
-    mix(p.user->passwordSet);
-  }
-  return seed;
-}

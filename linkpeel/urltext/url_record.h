@@ -40,6 +40,7 @@
 #include <string_view>
 #include <utility>
 
+#include "linkpeel/urltext/field_copy.h"
 #include "linkpeel/urltext/internal/attributes.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
 #include "linkpeel/urltext/internal/record_internals.h"
@@ -75,22 +76,6 @@ struct URLParts {
 
   /// Field by field: the same bytes in every view, the same flags.
   bool operator==(const URLParts&) const = default;
-};
-
-/// A copy of a field of a temporary record. It converts to a std::string,
-/// and to nothing that could point into the record: taking a
-/// std::string_view of it does not compile.
-class FieldCopy {
- public:
-  /// A copy of text.
-  explicit FieldCopy(std::string_view text) : text_(text) {}
-  /// The text, moved out.
-  operator std::string() && { return std::move(text_); }
-  /// The text, copied.
-  operator std::string() const& { return text_; }
-
- private:
-  std::string text_;
 };
 
 /// A parsed URL: owns its text in one buffer and hands out views of it
@@ -171,9 +156,18 @@ class URLRecord {
   ///
   ///   auto port = url.portNumber();
   ///   if (!port) return fail(port.error().text());  // invalid port ...
-  ///   std::uint16_t p = port->value_or(defaultPortOf(url.scheme()));
+  ///   if (*port) use(**port);                       // "h:21" gives 21
   LINKPEEL_URLTEXT_API Result<std::optional<std::uint16_t>, URLInnerError>
   portNumber() const;
+  /// The same with fallback in place of no port, the common case of a
+  /// default port: the number of "h:8080", fallback for "h" and "h:", and
+  /// the same bad-port error for a number past 65535.
+  ///
+  ///   auto port = url.portNumberOr(443);
+  ///   if (!port) return fail(port.error().text());
+  ///   connect(url.hostname(), *port);
+  LINKPEEL_URLTEXT_API Result<std::uint16_t, URLInnerError> portNumberOr(
+      std::uint16_t fallback) const;
   /// Decoded.
   std::string_view path() const& LINKPEEL_URLTEXT_LIFETIME_BOUND {
     return field(fields_.path);
@@ -197,13 +191,6 @@ class URLRecord {
   /// Every field, as views into this record: what fromParts takes, and
   /// fromParts(record.parts()) gives a record equal to this one.
   LINKPEEL_URLTEXT_API URLParts parts() const& LINKPEEL_URLTEXT_LIFETIME_BOUND;
-
-  /// Field by field (scheme, opaque, user, host, path, rawPath, forceQuery,
-  /// rawQuery, fragment), as parts() compares: records that compare equal
-  /// serialise to the same text.
-  friend bool operator==(const URLRecord& a, const URLRecord& b) {
-    return a.parts() == b.parts();
-  }
 
   /// On a temporary record, a view would dangle at the end of the statement:
   /// the text accessors give a FieldCopy instead, which becomes a
@@ -229,7 +216,9 @@ class URLRecord {
   FieldCopy rawQuery() const&& { return FieldCopy(self().rawQuery()); }
   /// A copy of fragment(), from a temporary record.
   FieldCopy fragment() const&& { return FieldCopy(self().fragment()); }
+  /// Refused on a temporary record: its views would dangle.
   URLParts parts() const&& = delete;
+  /// Refused on a temporary record: its views would dangle.
   std::optional<URLUserInfo> user() const&& = delete;
 
  private:
@@ -272,18 +261,30 @@ class URLRecord {
   } fields_;
 };
 
+/// Records are equal exactly when their normal forms are: a == b when
+/// serializeURL(a) == serializeURL(b). So a record equals the record its
+/// normal form parses to, parseURLText(serializeURL(r)) == r, and
+/// fromParts(r.parts()) == r. Texts with one normal form give equal records
+/// ("http://h/a b" and "http://h/a%20b", "FTP://h/" and "ftp://h/") even
+/// where their fields differ: a written path that serializeURL does not keep
+/// ("/a%2Fb c" is written "/a/b%20c") leaves no trace. A written form that is
+/// kept tells records apart: "ftp://h/%41" and "ftp://h/A" differ, as do
+/// "ftp://h/p?" and "ftp://h/p". Compare parts() to compare field by field.
+LINKPEEL_URLTEXT_API bool operator==(const URLRecord& a, const URLRecord& b);
+
 /// Writes serializeURL(record).
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLRecord& record);
 
 }  // namespace linkpeel::urltext
 
-// Hashes the fields that operator== compares, so records can be keys of
-// std::unordered_map and members of std::unordered_set.
 namespace std {
+/// Hashes what operator== compares, the normal form, so records can be keys
+/// of std::unordered_map and members of std::unordered_set: equal records
+/// hash alike.
 template <>
 struct hash<linkpeel::urltext::URLRecord> {
-  // The hash of record's fields.
+  /// std::hash<std::string_view> of serializeURL(record).
   LINKPEEL_URLTEXT_API size_t
   operator()(const linkpeel::urltext::URLRecord& record) const noexcept;
 };

@@ -127,6 +127,10 @@ TEST(URLRecord, PortNumber) {
     const auto n = r.portNumber();
     ASSERT_TRUE(n.ok()) << c.in << ": " << n.error().text();
     EXPECT_EQ(*n, c.number) << c.in;
+    // With a fallback for no port, which a port of its own overrides.
+    const auto orDefault = r.portNumberOr(443);
+    ASSERT_TRUE(orDefault.ok()) << c.in;
+    EXPECT_EQ(*orDefault, c.number.value_or(443)) << c.in;
   }
   const struct {
     std::string_view in, text;
@@ -142,6 +146,9 @@ TEST(URLRecord, PortNumber) {
     ASSERT_FALSE(n.ok()) << c.in;
     EXPECT_EQ(n.error().kind, URLErrorKind::kBadPort) << c.in;
     EXPECT_EQ(n.error().text(), c.text) << c.in;
+    const auto orDefault = r.portNumberOr(443);
+    ASSERT_FALSE(orDefault.ok()) << c.in;
+    EXPECT_EQ(orDefault.error().text(), c.text) << c.in;
   }
 }
 

@@ -4,11 +4,15 @@
 //   #include "linkpeel/urltext/urltext.h"
 //
 //   auto parsed = linkpeel::urltext::parseURLText("HTTPS://example.com/a b");
-//   if (parsed) puts(serializeURL(*parsed).c_str());  //
-//   https://example.com/a%20b else puts(parsed.error().text().c_str());
+//   if (parsed) {
+//     puts(serializeURL(*parsed).c_str());  // https://example.com/a%20b
+//   } else {
+//     puts(parsed.error().text().c_str());
+//   }
 //
 // The headers:
 //   url_record.h  URLRecord, URLRecord::fromParts
+//   field_copy.h  FieldCopy, a temporary record's field copied out
 //   parse.h       parseURLText
 //   serialize.h   serializeURL, appendSerializedURL, escapedPath
 //   percent.h     percent coding by component (Mode), CodedText
@@ -39,6 +43,7 @@
 #include "linkpeel/base/quote.h"
 #include "linkpeel/base/result.h"
 #include "linkpeel/base/utf8.h"
+#include "linkpeel/urltext/field_copy.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/query.h"

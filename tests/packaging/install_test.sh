@@ -127,11 +127,24 @@ if command -v pkg-config >/dev/null; then
   [[ $(pkg-config --modversion linkpeel-urltext) == "$VERSION" ]] || fail "pkg-config --modversion"
   [[ $(pkg-config --variable=prefix linkpeel-urltext) == "$prefix" ]] ||
     fail "the pkg-config file names the prefix $(pkg-config --variable=prefix linkpeel-urltext), not $prefix"
-  # No -std: the Cflags carry -std=c++20, so g++ 12 (C++17 by default) builds it.
+  # The Cflags choose no language standard, which would override the user's
+  # own: the consumer builds as C++20 and as C++23 alike.
+  [[ $(pkg-config --cflags linkpeel-urltext) != *-std=* ]] ||
+    fail "the pkg-config Cflags choose a standard: $(pkg-config --cflags linkpeel-urltext)"
+  for std in c++20 c++23; do
+    # shellcheck disable=SC2046,SC2086
+    "$CXX" $CXXFLAGS -std=$std "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
+      $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config as $std"
+    [[ $("$work/pc-consumer" "${urls[@]}") == "$expected" ]] || fail "the pkg-config consumer's output ($std)"
+  done
+  # Below C++20 the headers stop at their one line.
   # shellcheck disable=SC2046,SC2086
-  "$CXX" $CXXFLAGS "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
-    $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config"
-  [[ $("$work/pc-consumer" "${urls[@]}") == "$expected" ]] || fail "the pkg-config consumer's output"
+  if "$CXX" $CXXFLAGS -std=c++17 -fsyntax-only "$here/consumer/main.cc" \
+      $(pkg-config --cflags linkpeel-urltext) 2>"$work/cxx17.log"; then
+    fail "the consumer compiles as C++17"
+  fi
+  grep -q 'linkpeel::urltext needs C++20 (-std=c++20)' "$work/cxx17.log" ||
+    { cat "$work/cxx17.log"; fail "a C++17 build is not told that C++20 is needed"; }
 else
   echo "pkg-config is not installed: its file is installed but not tried"
 fi

@@ -18,7 +18,13 @@ namespace linkpeel::urltext {
 /// The component a byte belongs to decides whether it must be escaped.
 /// kHost and kZone (the zone identifier of a bracketed IPv6 literal) share one
 /// byte class but validate escapes differently when decoding.
-enum class Mode { kPath, kHost, kZone, kUserInfo, kFragment };
+enum class Mode {
+  kPath,      ///< the path
+  kHost,      ///< the host, outside a zone identifier
+  kZone,      ///< the zone identifier of a bracketed IPv6 literal
+  kUserInfo,  ///< the user name and the password
+  kFragment,  ///< the fragment
+};
 
 /// What went wrong, in the parser's order of checks; each kind has its
 /// message in URLInnerError::text().

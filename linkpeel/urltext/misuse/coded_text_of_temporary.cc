@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A view of the CodedText inside a temporary Result dies with it when the
-// text was decoded into a string of its own.
-// expect-error: deleted
+// text was decoded into a string of its own: its view() is then a
+// FieldCopy, which becomes a std::string but no std::string_view.
+// expect-error: conversion from|no viable conversion
 #include <string_view>
 
 #include "linkpeel/urltext/percent.h"

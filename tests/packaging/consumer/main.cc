@@ -67,6 +67,8 @@ void checkOperations() {
 
   const auto port = url->portNumber();
   check(port && *port == 8080, "portNumber");
+  const auto portOr = url->portNumberOr(443);
+  check(portOr && *portOr == 8080, "portNumberOr");
   const auto tooLarge = urltext::parseURLText("http://h:99999/");
   check(!tooLarge->portNumber(), "portNumber past 65535");
 
