@@ -89,13 +89,22 @@ bool fitsShape(std::string_view text, size_t at, std::string_view shape) {
   return true;
 }
 
+// The whole seconds of the clock the tool reads. std::time may read the
+// kernel's coarse clock, which can still show the last second when the tool's
+// CLOCK_REALTIME already shows the next.
+std::time_t realtimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 class ZoneTest : public testing::TestWithParam<ZoneCase> {};
 
 TEST_P(ZoneTest, TimestampOffset) {
   const ZoneCase& c = GetParam();
-  std::time_t before = std::time(nullptr);
+  std::time_t before = realtimeSeconds();
   Outcome o = runBinary({"linkpeel", "--url", ":x"}, c.env);
-  std::time_t after = std::time(nullptr);
+  std::time_t after = realtimeSeconds();
   ASSERT_EQ(o.setupError, "");
   EXPECT_EQ(ending(o), exitStatus(1));
 
