@@ -6,7 +6,7 @@
 
 #include "linkpeel/urltext/internal/host_syntax.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/internal/scan/copy.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 
