@@ -69,8 +69,9 @@ LINKPEEL_URLTEXT_API void appendSerializedURL(std::string& out,
                                               const URLRecord& record);
 
 /// A bounded buffer that text is appended to and that is emptied into
-/// takeText(), in order, each time it is full and on flush(). A piece of
-/// text at least as long as the whole buffer goes to takeText() directly,
+/// takeText(), in order, each time it is full and on flush(). A piece that
+/// fits in the room left is copied into the buffer; one that does not, and
+/// is at least as long as the whole buffer, goes to takeText() directly,
 /// after what was buffered, without being copied.
 class LINKPEEL_URLTEXT_API URLTextSink {
  public:

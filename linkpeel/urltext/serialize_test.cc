@@ -312,7 +312,7 @@ TEST(URLTextSink, BuffersShortTextAndHandsOnLongTextDirectly) {
 // "At least as long as the whole buffer": a piece of exactly its size that
 // does not fit in the room left goes on directly too.
 TEST(URLTextSink, HandsOnAPieceAsLongAsTheBufferDirectly) {
-  for (std::string_view before : {"a", "abcdefg"}) {
+  for (std::string_view before : {"", "a", "abcdefg"}) {
     for (std::size_t size : {7, 8, 9}) {
       char buffer[8];
       KeepingSink sink(buffer);
@@ -325,7 +325,8 @@ TEST(URLTextSink, HandsOnAPieceAsLongAsTheBufferDirectly) {
       for (std::string_view taken : sink.pieces) {
         direct = direct || taken.data() == piece.data();
       }
-      EXPECT_EQ(direct, size >= sizeof buffer)
+      const bool fits = size <= sizeof buffer - before.size();
+      EXPECT_EQ(direct, !fits && size >= sizeof buffer)
           << size << " bytes after \"" << before << "\"";
     }
   }
