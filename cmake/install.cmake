@@ -105,7 +105,8 @@ install(TARGETS linkpeel_urltext linkpeel_base EXPORT linkpeel-targets
 foreach(library urltext base)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/linkpeel/${library}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/${library} COMPONENT dev
-    FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE PATTERN idioms EXCLUDE
+    FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE
+    PATTERN idioms EXCLUDE PATTERN testing EXCLUDE
     PATTERN record_builder.h EXCLUDE)
   list(TRANSFORM linkpeel_${library}_internal_headers
     PREPEND ${PROJECT_SOURCE_DIR}/linkpeel/${library}/internal/)

@@ -10,6 +10,7 @@
 #include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/generated_text.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
@@ -371,24 +372,14 @@ TEST(FromParts, AcceptsTheFieldsOfParsedRecords) {
 // The same over generated texts: parse, take the parts, rebuild, compare.
 // LINKPEEL_PROPERTY_RUNS sets how many texts (a longer local run: 5000000).
 TEST(FromParts, RebuildsEveryParsedRecord) {
-  constexpr std::string_view kTokens[] = {
-      "ftp:", "S3:", "a",        "Z",    "1",    "+",       "-",   ".",
-      "/",    "//",  "///",      ":",    "@",    "?",       "#",   "[",
-      "]",    "{",   "^",        "%25",  "%2F",  "%2f",     "%3A", "%41",
-      "%7e",  "%7B", "%C3%A9",   "%zz",  "%",    " ",       "!",   "*",
-      "'",    "\\",  "\xc3\xa9", "\xff", "\x01", "fe80::1", ":80", "[::1]",
-      "%20",  "~",   ";",        "=",    "&",    "$"};
   long runs = 200000;
   if (const char* env = std::getenv("LINKPEEL_PROPERTY_RUNS")) {
     runs = std::strtol(env, nullptr, 10);
   }
   std::mt19937 rng(3600000);
-  std::uniform_int_distribution<std::size_t> count(0, 12);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
   long parsedCount = 0;
   for (long i = 0; i < runs; ++i) {
-    std::string text;
-    for (std::size_t n = count(rng); n > 0; --n) text += kTokens[pick(rng)];
+    const std::string text = urltext_testing::generatedURLText(rng);
     auto parsed = parseURLText(text);
     if (!parsed) continue;
     ++parsedCount;

@@ -11,34 +11,17 @@
 #include "linkpeel/base/utf8.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/generated_text.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-// Pieces that steer generated text through every branch of the grammar.
-constexpr std::string_view kTokens[] = {
-    "ftp:",     "S3:",  "a",    "Z",    "1",       "+",   "-",      ".",
-    "/",        "//",   "///",  ":",    "@",       "?",   "#",      "[",
-    "]",        "%25",  "%2F",  "%2f",  "%41",     "%7e", "%C3%A9", "%zz",
-    "%",        "%2",   " ",    "!",    "*",       "'",   "\\",     "^",
-    "\xc3\xa9", "\xff", "\x01", "\x7f", "fe80::1", ":80", "[::1]",  "%20",
-    "~",        ";",    "=",    "&",    "$",
-};
-
-std::string generate(std::mt19937& rng) {
-  std::uniform_int_distribution<std::size_t> count(0, 12);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
-  std::string out;
-  for (std::size_t n = count(rng); n > 0; --n) out += kTokens[pick(rng)];
-  return out;
-}
-
 TEST(RoundTrip, SerialisedTextParsesToTheSameText) {
   std::mt19937 rng(20261220);
   int parsedCount = 0;
   for (int i = 0; i < 200000; ++i) {
-    const std::string in = generate(rng);
+    const std::string in = urltext_testing::generatedURLText(rng);
     auto first = parseURLText(in);
     if (!first.ok()) continue;
     ++parsedCount;
@@ -62,7 +45,7 @@ TEST(RoundTrip, RecordsAreTheirNormalForm) {
   std::string previousText;
   int equalToPrevious = 0;
   for (int i = 0; i < 100000; ++i) {
-    const std::string in = generate(rng);
+    const std::string in = urltext_testing::generatedURLText(rng);
     auto r = parseURLText(in);
     if (!r.ok()) continue;
     const std::string text = serializeURL(*r);
@@ -89,7 +72,7 @@ TEST(RoundTrip, RecordsAreTheirNormalForm) {
 TEST(RoundTrip, ParsedRecordsKeepTheirPromises) {
   std::mt19937 rng(7);
   for (int i = 0; i < 100000; ++i) {
-    const std::string in = generate(rng);
+    const std::string in = urltext_testing::generatedURLText(rng);
     auto r = parseURLText(in);
     if (!r.ok()) continue;
     const URLRecord& url = r.value();
