@@ -6,11 +6,14 @@
 
 Seeds come from fuzz/seeds/*.txt and, when DIR holds them, from the URL
 lists (an even sample of each *.txt, one URL a line) and from every string
-of wpt_url_inputs.json. url and percent take the URLs as they are; cli takes
-command lines, each written as the fuzzer reads them: a control byte, then
-the environment values and the words, separated by NUL bytes. zone takes
-installed zone files and small TZif files around the rules of
-zone_footers.txt, each behind an 8-byte instant.
+of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
+comment. Each target's seeds are written as its fuzzer reads its input (the
+top comment of fuzz/<target>_fuzzer.cc):
+  url, percent  the URLs as they are
+  cli       command lines of cli.txt and around the URLs: a control byte,
+            then the environment values and the words, separated by NUL bytes
+  zone      installed zone files and small TZif files around the rules of
+            zone_footers.txt, each behind an 8-byte instant
 """
 import argparse
 import hashlib
@@ -132,21 +135,30 @@ def write_all(directory, inputs):
     return len(set(inputs))
 
 
+def seed_lines(name):
+    """The lines of fuzz/seeds/NAME, without comments and empty lines."""
+    lines = (HERE / "seeds" / name).read_bytes().split(b"\n")
+    return [line for line in lines if line and not line.startswith(b"# ")]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
     parser.add_argument("--data", type=pathlib.Path)
     args = parser.parse_args()
 
-    own = (HERE / "seeds" / "url.txt").read_bytes().split(b"\n")
-    urls = [line for line in own if line] + data_urls(args.data)
+    urls = seed_lines("url.txt") + data_urls(args.data)
     cli_lines = (HERE / "seeds" / "cli.txt").read_text().splitlines()
     cli = [parse_cli_line(line) for line in cli_lines if line.strip()]
     cli += [cli_from_url(i, url) for i, url in enumerate(urls[::10])]
 
-    zones = zone_inputs()
-    for target, inputs in (("url", urls), ("percent", urls), ("cli", cli),
-                           ("zone", zones)):
+    targets = {
+        "url": urls,
+        "percent": urls,
+        "cli": cli,
+        "zone": zone_inputs(),
+    }
+    for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
         print(f"{target}: {count} seeds in {args.out / target}")
 
