@@ -10,6 +10,8 @@ of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
 comment. Each target's seeds are written as its fuzzer reads its input (the
 top comment of fuzz/<target>_fuzzer.cc):
   url, percent  the URLs as they are
+  resolve   resolve.txt (a base, a tab and a reference; or a reference
+            alone) and each URL as a reference, and pairs of URLs
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -141,6 +143,17 @@ def seed_lines(name):
     return [line for line in lines if line and not line.startswith(b"# ")]
 
 
+def resolve_inputs(urls):
+    """A base, a NUL byte and a reference; a reference alone is resolved
+    against the base of RFC 3986's examples."""
+    inputs = [b""] + [line.replace(b"\t", b"\0", 1)
+                      for line in seed_lines("resolve.txt")]
+    inputs += urls
+    inputs += [base + b"\0" + reference
+               for base, reference in zip(urls[::7], urls[3::7])]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -157,6 +170,7 @@ def main():
         "percent": urls,
         "cli": cli,
         "zone": zone_inputs(),
+        "resolve": resolve_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
