@@ -12,6 +12,7 @@ top comment of fuzz/<target>_fuzzer.cc):
   url, percent  the URLs as they are
   resolve   resolve.txt (a base, a tab and a reference; or a reference
             alone) and each URL as a reference, and pairs of URLs
+  query     query.txt and the URLs' queries
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -154,6 +155,15 @@ def resolve_inputs(urls):
     return inputs
 
 
+def query_inputs(urls):
+    queries = seed_lines("query.txt")
+    for url in urls:
+        query = url.split(b"#", 1)[0].partition(b"?")[2]
+        if query:
+            queries.append(query)
+    return queries
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -171,6 +181,7 @@ def main():
         "cli": cli,
         "zone": zone_inputs(),
         "resolve": resolve_inputs(urls),
+        "query": query_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
