@@ -9,7 +9,7 @@ lists (an even sample of each *.txt, one URL a line) and from every string
 of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
 comment. Each target's seeds are written as its fuzzer reads its input (the
 top comment of fuzz/<target>_fuzzer.cc):
-  url, percent  the URLs as they are
+  url, percent, segments  the URLs as they are
   resolve   resolve.txt (a base, a tab and a reference; or a reference
             alone) and each URL as a reference, and pairs of URLs
   query     query.txt and the URLs' queries
@@ -182,6 +182,7 @@ def main():
         "zone": zone_inputs(),
         "resolve": resolve_inputs(urls),
         "query": query_inputs(urls),
+        "segments": urls,
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
