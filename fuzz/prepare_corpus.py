@@ -10,6 +10,7 @@ of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
 comment. Each target's seeds are written as its fuzzer reads its input (the
 top comment of fuzz/<target>_fuzzer.cc):
   url, percent, segments  the URLs as they are
+  port      the URLs and port.txt
   resolve   resolve.txt (a base, a tab and a reference; or a reference
             alone) and each URL as a reference, and pairs of URLs
   query     query.txt and the URLs' queries
@@ -183,6 +184,7 @@ def main():
         "resolve": resolve_inputs(urls),
         "query": query_inputs(urls),
         "segments": urls,
+        "port": urls + seed_lines("port.txt"),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
