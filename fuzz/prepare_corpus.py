@@ -9,7 +9,7 @@ lists (an even sample of each *.txt, one URL a line) and from every string
 of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
 comment. Each target's seeds are written as its fuzzer reads its input (the
 top comment of fuzz/<target>_fuzzer.cc):
-  url, percent, segments  the URLs as they are
+  url, percent, segments, views  the URLs as they are
   port      the URLs and port.txt
   resolve   resolve.txt (a base, a tab and a reference; or a reference
             alone) and each URL as a reference, and pairs of URLs
@@ -185,6 +185,7 @@ def main():
         "query": query_inputs(urls),
         "segments": urls,
         "port": urls + seed_lines("port.txt"),
+        "views": urls,
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
