@@ -14,6 +14,7 @@ top comment of fuzz/<target>_fuzzer.cc):
   resolve   resolve.txt (a base, a tab and a reference; or a reference
             alone) and each URL as a reference, and pairs of URLs
   query     query.txt and the URLs' queries
+  parts     parts.txt and the parts of each URL
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -23,9 +24,11 @@ import argparse
 import hashlib
 import json
 import pathlib
+import re
 import shlex
 import shutil
 import struct
+import urllib.parse
 
 HERE = pathlib.Path(__file__).resolve().parent
 SAMPLE_PER_LIST = 300
@@ -165,6 +168,51 @@ def query_inputs(urls):
     return queries
 
 
+# RFC 3986 appendix B: scheme, authority, path, query and fragment.
+URI_PARTS = re.compile(
+    rb"^(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\?([^#]*))?(?:#(.*))?$",
+    re.DOTALL)
+
+
+def parts_input(flags, fields):
+    control = (("u" in flags) * 1 | ("p" in flags) * 2 | ("q" in flags) * 4)
+    return bytes([control]) + b"\0".join(fields)
+
+
+def parts_of_url(url):
+    """The parts of a URL, roughly as the parser reads them: good seeds,
+    whether fromParts takes them or not."""
+    match = URI_PARTS.match(url)
+    if not match:
+        return None
+    scheme, authority, path, query, raw_query, fragment = match.groups()
+    scheme, path = scheme or b"", path or b""
+    flags, user, password, host, opaque = "", b"", b"", b"", b""
+    if authority is not None:
+        userinfo, at, host = authority.rpartition(b"@")
+        if at:
+            flags += "u"
+            user, colon, password = userinfo.partition(b":")
+            flags += "p" if colon else ""
+    if scheme and authority is None and not path.startswith(b"/"):
+        opaque, path = path, b""
+    if query == b"?":
+        flags += "q"
+    decode = urllib.parse.unquote_to_bytes
+    return parts_input(flags, [scheme, opaque, decode(user), decode(password),
+                               decode(host), decode(path), path,
+                               raw_query or b"", decode(fragment or b"")])
+
+
+def parts_inputs(urls):
+    inputs = []
+    for line in seed_lines("parts.txt"):
+        flags, *fields = line.split(b"\t")
+        inputs.append(parts_input(flags.decode(), fields))
+    inputs += [p for p in map(parts_of_url, urls) if p is not None]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -186,6 +234,7 @@ def main():
         "segments": urls,
         "port": urls + seed_lines("port.txt"),
         "views": urls,
+        "parts": parts_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
