@@ -15,6 +15,8 @@ top comment of fuzz/<target>_fuzzer.cc):
             alone) and each URL as a reference, and pairs of URLs
   query     query.txt and the URLs' queries
   parts     parts.txt and the parts of each URL
+  sink      each URL behind a buffer size and a count of bytes held, and
+            long URLs
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -213,6 +215,41 @@ def parts_inputs(urls):
     return inputs
 
 
+def long_urls():
+    """URLs of 4 KiB and more, past where a URL is parsed where it stands,
+    each family with a few endings."""
+    n = 5000
+    bodies = [
+        b"http://h/" + b"a" * n,
+        b"http://h/" + b"a" * (4096 - 9),
+        b"http://h/" + b"a" * (4095 - 9),
+        b"http://h/" + b"%41" * (n // 3),
+        b"http://h/" + b"a b/" * (n // 4),
+        b"ftp://h/" + b"%2F" * (n // 3) + b"x y",
+        b"http://h/" + b"\xc3\xa9" * (n // 2),
+        b"https://example.com/p?" + b"q=1&" * (n // 4),
+        b"https://example.com/p#" + b"f g" * (n // 3),
+        b"http://" + b"h" * n + b"/",
+        b"ssh://" + b"u" * n + b"@h/",
+        b"urn:" + b"x:" * (n // 2),
+        b"/" + b"a/" * (n // 2),
+        b"http://h/" + b"a" * (128 * 1024 - 9),
+    ]
+    endings = [b"", b"%", b"%4", b"#", b"?", b"\xff", b"/..", b"%2F"]
+    return [body + ending for body in bodies for ending in endings[:3]] + [
+        bodies[0] + ending for ending in endings[3:]]
+
+
+def sink_inputs(urls):
+    sizes = (0, 1, 2, 3, 15, 16, 17, 63, 64, 65, 100, 255, 4095, 4096, 8191)
+    held = (0, 1, 7, 64, 255)
+    inputs = []
+    for i, url in enumerate(urls + long_urls()):
+        size = sizes[i % len(sizes)]
+        inputs.append(struct.pack("<HB", size, held[i % len(held)]) + url)
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -235,6 +272,7 @@ def main():
         "port": urls + seed_lines("port.txt"),
         "views": urls,
         "parts": parts_inputs(urls),
+        "sink": sink_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
