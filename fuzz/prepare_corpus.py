@@ -17,6 +17,7 @@ top comment of fuzz/<target>_fuzzer.cc):
   parts     parts.txt and the parts of each URL
   sink      each URL behind a buffer size and a count of bytes held, and
             long URLs
+  page_end  each URL, long URLs, and short inputs stretched to long texts
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -250,6 +251,29 @@ def sink_inputs(urls):
     return inputs
 
 
+def page_end_inputs(urls):
+    """A count byte and a fill byte, then the text; a NUL in the text stands
+    for 64 times the count of the fill byte."""
+    stretched = [
+        (64, b"a", b"http://h/", b""),
+        (63, b"a", b"http://h/", b"%"),
+        (65, b"%", b"ftp://h/", b"41"),
+        (64, b"/", b"http://h", b"/%4"),
+        (255, b"b", b"https://u:p@h:80/", b"?q#f"),
+        (64, b" ", b"http://h/", b"x"),
+        (64, b"a", b"http://[", b"]"),
+        (64, b"\xc3", b"http://h/", b"\xa9"),
+        (64, b"=", b"", b"&a=%zz"),
+        (64, b".", b"/a/", b"/.."),
+        (1, b"a", b"", b""),
+        (2, b"%", b"", b""),
+    ]
+    inputs = [b"\0\0" + text for text in urls + long_urls()]
+    inputs += [bytes([count]) + fill + head + b"\0" + tail
+               for count, fill, head, tail in stretched]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -273,6 +297,7 @@ def main():
         "views": urls,
         "parts": parts_inputs(urls),
         "sink": sink_inputs(urls),
+        "page_end": page_end_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
