@@ -6,19 +6,32 @@
 
 Seeds come from fuzz/seeds/*.txt and, when DIR holds them, from the URL
 lists (an even sample of each *.txt, one URL a line) and from every string
-of wpt_url_inputs.json. url and percent take the URLs as they are; cli takes
-command lines, each written as the fuzzer reads them: a control byte, then
-the environment values and the words, separated by NUL bytes. zone takes
-installed zone files and small TZif files around the rules of
-zone_footers.txt, each behind an 8-byte instant.
+of wpt_url_inputs.json; in the seed files a line that begins with "# " is a
+comment. Each target's seeds are written as its fuzzer reads its input (the
+top comment of fuzz/<target>_fuzzer.cc):
+  url, percent, segments, views  the URLs as they are
+  port      the URLs and port.txt
+  resolve   resolve.txt (a base, a tab and a reference; or a reference
+            alone) and each URL as a reference, and pairs of URLs
+  query     query.txt and the URLs' queries
+  parts     parts.txt and the parts of each URL
+  sink      each URL behind a buffer size and a count of bytes held, and
+            long URLs
+  page_end  each URL, long URLs, and short inputs stretched to long texts
+  cli       command lines of cli.txt and around the URLs: a control byte,
+            then the environment values and the words, separated by NUL bytes
+  zone      installed zone files and small TZif files around the rules of
+            zone_footers.txt, each behind an 8-byte instant
 """
 import argparse
 import hashlib
 import json
 import pathlib
+import re
 import shlex
 import shutil
 import struct
+import urllib.parse
 
 HERE = pathlib.Path(__file__).resolve().parent
 SAMPLE_PER_LIST = 300
@@ -132,21 +145,161 @@ def write_all(directory, inputs):
     return len(set(inputs))
 
 
+def seed_lines(name):
+    """The lines of fuzz/seeds/NAME, without comments and empty lines."""
+    lines = (HERE / "seeds" / name).read_bytes().split(b"\n")
+    return [line for line in lines if line and not line.startswith(b"# ")]
+
+
+def resolve_inputs(urls):
+    """A base, a NUL byte and a reference; a reference alone is resolved
+    against the base of RFC 3986's examples."""
+    inputs = [b""] + [line.replace(b"\t", b"\0", 1)
+                      for line in seed_lines("resolve.txt")]
+    inputs += urls
+    inputs += [base + b"\0" + reference
+               for base, reference in zip(urls[::7], urls[3::7])]
+    return inputs
+
+
+def query_inputs(urls):
+    queries = seed_lines("query.txt")
+    for url in urls:
+        query = url.split(b"#", 1)[0].partition(b"?")[2]
+        if query:
+            queries.append(query)
+    return queries
+
+
+# RFC 3986 appendix B: scheme, authority, path, query and fragment.
+URI_PARTS = re.compile(
+    rb"^(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\?([^#]*))?(?:#(.*))?$",
+    re.DOTALL)
+
+
+def parts_input(flags, fields):
+    control = (("u" in flags) * 1 | ("p" in flags) * 2 | ("q" in flags) * 4)
+    return bytes([control]) + b"\0".join(fields)
+
+
+def parts_of_url(url):
+    """The parts of a URL, roughly as the parser reads them: good seeds,
+    whether fromParts takes them or not."""
+    match = URI_PARTS.match(url)
+    if not match:
+        return None
+    scheme, authority, path, query, raw_query, fragment = match.groups()
+    scheme, path = scheme or b"", path or b""
+    flags, user, password, host, opaque = "", b"", b"", b"", b""
+    if authority is not None:
+        userinfo, at, host = authority.rpartition(b"@")
+        if at:
+            flags += "u"
+            user, colon, password = userinfo.partition(b":")
+            flags += "p" if colon else ""
+    if scheme and authority is None and not path.startswith(b"/"):
+        opaque, path = path, b""
+    if query == b"?":
+        flags += "q"
+    decode = urllib.parse.unquote_to_bytes
+    return parts_input(flags, [scheme, opaque, decode(user), decode(password),
+                               decode(host), decode(path), path,
+                               raw_query or b"", decode(fragment or b"")])
+
+
+def parts_inputs(urls):
+    inputs = []
+    for line in seed_lines("parts.txt"):
+        flags, *fields = line.split(b"\t")
+        inputs.append(parts_input(flags.decode(), fields))
+    inputs += [p for p in map(parts_of_url, urls) if p is not None]
+    return inputs
+
+
+def long_urls():
+    """URLs of 4 KiB and more, past where a URL is parsed where it stands,
+    each family with a few endings."""
+    n = 5000
+    bodies = [
+        b"http://h/" + b"a" * n,
+        b"http://h/" + b"a" * (4096 - 9),
+        b"http://h/" + b"a" * (4095 - 9),
+        b"http://h/" + b"%41" * (n // 3),
+        b"http://h/" + b"a b/" * (n // 4),
+        b"ftp://h/" + b"%2F" * (n // 3) + b"x y",
+        b"http://h/" + b"\xc3\xa9" * (n // 2),
+        b"https://example.com/p?" + b"q=1&" * (n // 4),
+        b"https://example.com/p#" + b"f g" * (n // 3),
+        b"http://" + b"h" * n + b"/",
+        b"ssh://" + b"u" * n + b"@h/",
+        b"urn:" + b"x:" * (n // 2),
+        b"/" + b"a/" * (n // 2),
+        b"http://h/" + b"a" * (128 * 1024 - 9),
+    ]
+    endings = [b"", b"%", b"%4", b"#", b"?", b"\xff", b"/..", b"%2F"]
+    return [body + ending for body in bodies for ending in endings[:3]] + [
+        bodies[0] + ending for ending in endings[3:]]
+
+
+def sink_inputs(urls):
+    sizes = (0, 1, 2, 3, 15, 16, 17, 63, 64, 65, 100, 255, 4095, 4096, 8191)
+    held = (0, 1, 7, 64, 255)
+    inputs = []
+    for i, url in enumerate(urls + long_urls()):
+        size = sizes[i % len(sizes)]
+        inputs.append(struct.pack("<HB", size, held[i % len(held)]) + url)
+    return inputs
+
+
+def page_end_inputs(urls):
+    """A count byte and a fill byte, then the text; a NUL in the text stands
+    for 64 times the count of the fill byte."""
+    stretched = [
+        (64, b"a", b"http://h/", b""),
+        (63, b"a", b"http://h/", b"%"),
+        (65, b"%", b"ftp://h/", b"41"),
+        (64, b"/", b"http://h", b"/%4"),
+        (255, b"b", b"https://u:p@h:80/", b"?q#f"),
+        (64, b" ", b"http://h/", b"x"),
+        (64, b"a", b"http://[", b"]"),
+        (64, b"\xc3", b"http://h/", b"\xa9"),
+        (64, b"=", b"", b"&a=%zz"),
+        (64, b".", b"/a/", b"/.."),
+        (1, b"a", b"", b""),
+        (2, b"%", b"", b""),
+    ]
+    inputs = [b"\0\0" + text for text in urls + long_urls()]
+    inputs += [bytes([count]) + fill + head + b"\0" + tail
+               for count, fill, head, tail in stretched]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
     parser.add_argument("--data", type=pathlib.Path)
     args = parser.parse_args()
 
-    own = (HERE / "seeds" / "url.txt").read_bytes().split(b"\n")
-    urls = [line for line in own if line] + data_urls(args.data)
+    urls = seed_lines("url.txt") + data_urls(args.data)
     cli_lines = (HERE / "seeds" / "cli.txt").read_text().splitlines()
     cli = [parse_cli_line(line) for line in cli_lines if line.strip()]
     cli += [cli_from_url(i, url) for i, url in enumerate(urls[::10])]
 
-    zones = zone_inputs()
-    for target, inputs in (("url", urls), ("percent", urls), ("cli", cli),
-                           ("zone", zones)):
+    targets = {
+        "url": urls,
+        "percent": urls,
+        "cli": cli,
+        "zone": zone_inputs(),
+        "resolve": resolve_inputs(urls),
+        "query": query_inputs(urls),
+        "segments": urls,
+        "port": urls + seed_lines("port.txt"),
+        "views": urls,
+        "parts": parts_inputs(urls),
+        "sink": sink_inputs(urls),
+        "page_end": page_end_inputs(urls),
+    }
+    for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
         print(f"{target}: {count} seeds in {args.out / target}")
 
