@@ -122,11 +122,16 @@ void checkEscapedPath(std::string_view input, const URLRecord& url) {
   const auto rawDecoded = linkpeel::urltext::percentDecode(raw, Mode::kPath);
   const bool keepsRaw = !raw.empty() && isValidWrittenPath(raw) &&
                         rawDecoded.ok() && rawDecoded.value() == url.path();
-  const std::string expected =
-      keepsRaw ? std::string(raw)
-      : url.path() == "*"
-          ? std::string("*")
-          : linkpeel::urltext::percentEncode(url.path(), Mode::kPath);
+  std::string expected = keepsRaw            ? std::string(raw)
+                         : url.path() == "*" ? std::string("*")
+                                             : linkpeel::urltext::percentEncode(
+                                                   url.path(), Mode::kPath);
+  // A path that stands first in the text and begins with "//" (not "///")
+  // is written "/%2F" and the rest, lest it read back as an authority.
+  const bool first = url.scheme().empty() && url.host().empty() && !url.user();
+  if (first && expected.starts_with("//") && !expected.starts_with("///")) {
+    expected = "/%2F" + expected.substr(2);
+  }
   FUZZ_CHECK(text == expected,
              "escapedPath is the written path while it encodes the path",
              {"input", input}, {"escapedPath", text}, {"expected", expected});
@@ -138,14 +143,7 @@ void checkEscapedPath(std::string_view input, const URLRecord& url) {
   const std::string serialized = serializeURL(url);
   const std::string_view beforeQuery =
       std::string_view(serialized).substr(0, serialized.find_first_of("?#"));
-  // Open fault: a path that begins with "//" and stands first in the text
-  // is written as "/%2F" and the rest, so as not to read back as an
-  // authority, but escapedPath gives it as it is ("%2F/a b": escapedPath
-  // "//a%20b", serialised "/%2Fa%20b").
-  const bool guardedAsAuthority =
-      text.starts_with("//") &&
-      beforeQuery == "/%2F" + std::string(text.substr(2));
-  FUZZ_CHECK(beforeQuery.ends_with(text) || guardedAsAuthority,
+  FUZZ_CHECK(beforeQuery.ends_with(text),
              "serializeURL writes escapedPath before the query",
              {"input", input}, {"serialised", serialized},
              {"escapedPath", text});

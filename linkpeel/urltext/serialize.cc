@@ -41,6 +41,20 @@ std::size_t sizeWithoutEscapes(const URLRecord& record) {
 
 CodedText escapedPath(const URLRecord& record) {
   const internal::PathForm form = internal::pathForm(record);
+  // Where the path begins the text, serializeURL writes a leading "//" as
+  // "/%2F", lest it read back as an authority.
+  const bool beginsText =
+      record.scheme().empty() && record.host().empty() && !record.user();
+  if (beginsText && internal::beginsAuthority(form.text, false)) {
+    std::string written = "/%2F";
+    const string_view rest = form.text.substr(2);
+    if (form.encode) {
+      appendPercentEncoded(written, rest, Mode::kPath);
+    } else {
+      written.append(rest);
+    }
+    return CodedText::owned(std::move(written));
+  }
   if (!form.encode) return CodedText::borrowed(form.text);
   return internal::encodeView(form.text, Mode::kPath);
 }

@@ -140,7 +140,12 @@ LINKPEEL_URLTEXT_API Status<URLParseError> appendSerializedURLText(
     URLTextSink& sink, std::string_view text);
 
 /// The path in the form serializeURL writes it: rawPath() when that is still
-/// a valid encoding of path(), otherwise path() encoded afresh. May borrow
+/// a valid encoding of path(), otherwise path() encoded afresh; where the
+/// path begins the text (no scheme, host or user) and would begin with "//",
+/// its second "/" is written "%2F", so that it cannot read back as an
+/// authority ("%2F/a b" gives "/%2Fa%20b"). The "./" that serializeURL
+/// writes before a path at the start whose first segment holds a ":" is no
+/// part of the path, and is not given here. May borrow
 /// from the record (then changed() is false), so it lives no longer than the
 /// record; a temporary record is refused.
 LINKPEEL_URLTEXT_API CodedText

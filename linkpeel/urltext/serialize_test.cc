@@ -152,6 +152,13 @@ TEST(EscapedPath, KeepsValidRawPathElseEncodes) {
       {"ftp://h/a%2Fb c", "/a/b%20c", false},
       {"ftp://h/plain", "/plain", true},
       {"*", "*", true},
+      // At the start of the text a leading "//" encoded afresh is written
+      // "/%2F", as serializeURL writes it; a kept written path, "///" and a
+      // path after a host stay as they are.
+      {"%2F/a b", "/%2Fa%20b", false},
+      {"%2F/a", "%2F/a", true},
+      {"///a", "///a", true},
+      {"//h//a b", "//a%20b", false},
   };
   for (const auto& c : kCases) {
     auto r = parseURLText(c.in);
