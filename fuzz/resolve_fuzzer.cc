@@ -12,14 +12,6 @@
 // written form made valid: the written path with every byte that a kept
 // written path may not hold escaped and every escape kept as written (the
 // canonical encoding when the record keeps no written path).
-//
-// LINKPEEL_FUZZ_STRICT_RESOLVE (the fuzz directory's CMake option of that
-// name) is off while two faults of resolve are open: it fails with a bad
-// escape although the base has a scheme (http://h/ and g:a/../%), and it
-// writes the path afresh from its decoded form, losing escapes such as %2F,
-// when a written path holds a byte that must be escaped (http://h/x and
-// a%2F../b c). Off, those two failures are let through; on, every input is
-// held to the properties above.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,10 +20,6 @@
 #include "fuzz/check.h"
 #include "fuzz/input.h"
 #include "linkpeel/urltext/urltext.h"
-
-#ifndef LINKPEEL_FUZZ_STRICT_RESOLVE
-#define LINKPEEL_FUZZ_STRICT_RESOLVE 0
-#endif
 
 namespace {
 
@@ -43,7 +31,6 @@ using linkpeel::urltext::parseURLText;
 using linkpeel::urltext::serializeURL;
 using linkpeel::urltext::URLRecord;
 
-constexpr bool kStrict = LINKPEEL_FUZZ_STRICT_RESOLVE != 0;
 constexpr std::string_view kExampleBase = "http://a/b/c/d;p?q";
 
 // What a written path that is kept as it stands may hold: the bytes path
@@ -51,13 +38,6 @@ constexpr std::string_view kExampleBase = "http://a/b/c/d;p?q";
 bool keptInWrittenPath(char c) {
   return !mustEncode(static_cast<unsigned char>(c), Mode::kPath) ||
          std::string_view("!'()*[]%").find(c) != std::string_view::npos;
-}
-
-bool needsEscaping(std::string_view written) {
-  for (const char c : written) {
-    if (!keptInWrittenPath(c)) return true;
-  }
-  return false;
 }
 
 // The record's path as a reference's text writes it, made valid.
@@ -187,10 +167,6 @@ void checkComponents(const Inputs& in, const URLRecord& base,
   // An opaque part is left unchecked by the parser, so the RFC's strings
   // and the record's may part ways over a broken escape in it.
   if (!base.opaque().empty() || !reference.opaque().empty()) return;
-  if (!kStrict &&
-      (needsEscaping(base.rawPath()) || needsEscaping(reference.rawPath()))) {
-    return;
-  }
   const auto written = escapedPath(target);
   const std::string_view path =
       target.opaque().empty() ? written.view() : target.opaque();
@@ -210,12 +186,6 @@ void checkReparse(const Inputs& in, const URLRecord& target) {
   FUZZ_CHECK(twice == once, "the target parses back to itself",
              {"base", in.base}, {"reference", in.reference}, {"target", once},
              {"parsed back", twice});
-}
-
-// Today's fault: a bad escape where the reference's opaque part or the
-// base's merged path ends up as a path.
-bool isOpenFault(const std::string& reason) {
-  return !kStrict && reason.starts_with("invalid URL escape");
 }
 
 }  // namespace
@@ -239,7 +209,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         {"reference", in.reference}, {"error", errorText(target)});
     return 0;
   }
-  if (!target.ok() && isOpenFault(target.error().reason)) return 0;
   FUZZ_CHECK(target.ok(), "resolve succeeds against a base with a scheme",
              {"base", in.base}, {"reference", in.reference},
              {"error", errorText(target)});
