@@ -80,7 +80,6 @@ class FixedText {
 };
 
 constexpr std::string_view kOutOfMemory = "cannot allocate memory";
-constexpr std::size_t kMessageWidth = 44;
 
 }  // namespace
 
@@ -93,27 +92,19 @@ void writeFatalRecord(std::string_view message) {
 void writeOutOfMemoryRecord() {
   FixedText record;
   if (platform::current().isTerminal(platform::Stream::kErr)) {
-    record.append("\x1b[31mFATA\x1b[0m[");
+    record.append(kTerminalLevel);
     record.appendNumber(secondsSinceStart(), 4);
     record.append("] ");
     record.append(kOutOfMemory);
-    record.appendSpaces(kMessageWidth - kOutOfMemory.size());
+    record.appendSpaces(kTerminalMessageWidth - kOutOfMemory.size());
     record.append(" \n");
   } else {
-    const ZonedTime t = timeAtOffset(clockNow(CLOCK_REALTIME).tv_sec, 0);
+    char timestamp[kTimestampRoom];
+    const std::size_t size = writeTimestamp(
+        timeAtOffset(clockNow(CLOCK_REALTIME).tv_sec, 0), timestamp);
     record.append("time=\"");
-    record.appendNumber(t.year, 4);
-    record.append("-");
-    record.appendNumber(t.month, 2);
-    record.append("-");
-    record.appendNumber(t.day, 2);
-    record.append("T");
-    record.appendNumber(t.hour, 2);
-    record.append(":");
-    record.appendNumber(t.minute, 2);
-    record.append(":");
-    record.appendNumber(t.second, 2);
-    record.append("Z\" level=fatal msg=\"");
+    record.append(std::string_view(timestamp, size));
+    record.append("\" level=fatal msg=\"");
     record.append(kOutOfMemory);
     record.append("\"\n");
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/logging/record.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "linkpeel/base/quote.h"
@@ -10,22 +11,23 @@
 namespace linkpeel::logging {
 namespace {
 
-constexpr std::size_t kMessageWidth = 44;
-
-// Decimal, zero-filled to at least width digits.
-void appendNumber(std::string& out, long long value, int width) {
+// Decimal, zero-filled to at least width digits, at out; gives the end.
+char* writeNumber(char* out, long long value, int width) {
   char buffer[24];
   std::string_view digits(
       buffer,
       std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
   if (value < 0) {
-    out += '-';
+    *out++ = '-';
     digits.remove_prefix(1);
   }
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-  }
-  out.append(digits);
+  for (int n = static_cast<int>(digits.size()); n < width; ++n) *out++ = '0';
+  return std::copy(digits.begin(), digits.end(), out);
+}
+
+void appendNumber(std::string& out, long long value, int width) {
+  char buffer[32];
+  out.append(buffer, writeNumber(buffer, value, width));
 }
 
 void appendValue(std::string& out, std::string_view value) {
@@ -51,31 +53,34 @@ void appendShowingLineFeeds(std::string& out, std::string_view message,
 
 }  // namespace
 
-std::string timestampText(const ZonedTime& t) {
-  std::string out;
-  out.reserve(25);
-  appendNumber(out, t.year, 4);
-  out += '-';
-  appendNumber(out, t.month, 2);
-  out += '-';
-  appendNumber(out, t.day, 2);
-  out += 'T';
-  appendNumber(out, t.hour, 2);
-  out += ':';
-  appendNumber(out, t.minute, 2);
-  out += ':';
-  appendNumber(out, t.second, 2);
+std::size_t writeTimestamp(const ZonedTime& t, char (&out)[kTimestampRoom]) {
+  char* p = writeNumber(out, t.year, 4);
+  *p++ = '-';
+  p = writeNumber(p, t.month, 2);
+  *p++ = '-';
+  p = writeNumber(p, t.day, 2);
+  *p++ = 'T';
+  p = writeNumber(p, t.hour, 2);
+  *p++ = ':';
+  p = writeNumber(p, t.minute, 2);
+  *p++ = ':';
+  p = writeNumber(p, t.second, 2);
   if (t.offsetSeconds == 0) {
-    out += 'Z';
-    return out;
+    *p++ = 'Z';
+  } else {
+    *p++ = t.offsetSeconds < 0 ? '-' : '+';
+    const long minutes =
+        (t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds) / 60;
+    p = writeNumber(p, minutes / 60, 2);
+    *p++ = ':';
+    p = writeNumber(p, minutes % 60, 2);
   }
-  out += t.offsetSeconds < 0 ? '-' : '+';
-  const long minutes =
-      (t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds) / 60;
-  appendNumber(out, minutes / 60, 2);
-  out += ':';
-  appendNumber(out, minutes % 60, 2);
-  return out;
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string timestampText(const ZonedTime& t) {
+  char text[kTimestampRoom];
+  return std::string(text, writeTimestamp(t, text));
 }
 
 bool isBareValue(std::string_view value) {
@@ -106,8 +111,8 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds,
                            platform::Charset charset) {
   if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string out;
-  out.reserve(24 + std::max(message.size(), kMessageWidth));
-  out += "\x1b[31mFATA\x1b[0m[";
+  out.reserve(24 + std::max(message.size(), kTerminalMessageWidth));
+  out += kTerminalLevel;
   appendNumber(out, elapsedSeconds, 4);
   out += "] ";
   // Controls in the message would act on the terminal: a carriage return and
@@ -118,7 +123,9 @@ std::string terminalRecord(std::string_view message, long long elapsedSeconds,
   appendShowingLineFeeds(out, message, charset);
   const std::size_t width =
       base::countCodePoints(std::string_view(out).substr(start));
-  if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
+  if (width < kTerminalMessageWidth) {
+    out.append(kTerminalMessageWidth - width, ' ');
+  }
   out += " \n";
   return out;
 }

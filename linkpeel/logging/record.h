@@ -3,6 +3,7 @@
 #ifndef LINKPEEL_LOGGING_RECORD_H_
 #define LINKPEEL_LOGGING_RECORD_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ namespace linkpeel::logging {
 
 // RFC 3339 to the second: 2006-01-02T15:04:05Z or ...T15:04:05+05:30.
 std::string timestampText(const ZonedTime& time);
+
+// Room for any text timestampText gives, a year of many digits included.
+inline constexpr std::size_t kTimestampRoom = 48;
+// Writes timestampText(time) into out without allocating; gives its length.
+std::size_t writeTimestamp(const ZonedTime& time, char (&out)[kTimestampRoom]);
+
+// What the terminal layout writes before the seconds since start, and the
+// width its message is padded to.
+inline constexpr std::string_view kTerminalLevel = "\x1b[31mFATA\x1b[0m[";
+inline constexpr std::size_t kTerminalMessageWidth = 44;
 
 // Whether a value may stand unquoted in the plain layout.
 bool isBareValue(std::string_view value);
