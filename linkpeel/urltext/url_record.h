@@ -232,9 +232,87 @@ class URLRecord {
   URLParts parts() const&& = delete;
   std::optional<URLUserInfo> user() const&& = delete;
 
+  // Editing. A setter takes a part as its accessor gives it, decoded where
+  // the accessor decodes, so that r.setHost(r.host()) changes nothing; the
+  // value may be a view of this record. An edit that can be refused checks
+  // what the record would become, by the rules of fromParts, and when it
+  // would not read back as it stands returns a URLEditError naming the part
+  // and leaves the record as it was. After an edit the record is the one
+  // fromParts builds from its parts: its normal form parses back to a
+  // record that serialises to the same text. Every edit invalidates the
+  // views taken from the record before it.
+  //
+  //   auto url = parseURLText("http://h/docs/?q=1");
+  //   url->setScheme("https");                // "https://h/docs/?q=1"
+  //   url->setPort(8443);                     // "https://h:8443/docs/?q=1"
+  //   url->setFragment("top");                // "...?q=1#top"
+  //   url->setHost("a/b").error().text();
+  //       // set host "a/b": invalid character "/" in host name
+
+  /// Sets the scheme, stored in lower case; "" removes it. Refused when it
+  /// is not a scheme, when an opaque part would lose its scheme, and when
+  /// the path would stand after it without beginning with "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setScheme(std::string_view scheme);
+  /// Sets the decoded user name, adding user information without a password
+  /// when there is none. Refused beside an opaque part, and when the path
+  /// would stand after the authority without beginning with "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setUserName(
+      std::string_view userName);
+  /// Sets the decoded password, which passwordSet then marks (an empty one
+  /// is written as a bare ":"), adding user information with an empty user
+  /// name when there is none. Refused as setUserName is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPassword(
+      std::string_view password);
+  /// Removes the password and its ":", keeping the user name; passwordSet
+  /// becomes false. Without user information, changes nothing.
+  LINKPEEL_URLTEXT_API void removePassword();
+  /// Removes the user information and its "@". Refused when the path would
+  /// then begin with "//" with nothing before it, as it would read back as
+  /// an authority.
+  LINKPEEL_URLTEXT_API Status<URLEditError> removeUser();
+  /// Sets the decoded host as host() gives it, with its port and the
+  /// brackets of an IP literal ("[::1]:8080"); "" removes it. Refused on
+  /// what fromParts refuses in a host ("/", "@", "?", "#", a port that is not
+  /// digits, "[" without "]", ...), beside an opaque part, before a path
+  /// that does not begin with "/", and, for "", as removeUser is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setHost(std::string_view host);
+  /// Sets the port of the host: "h" and "h:21" become "h:8080" for 8080,
+  /// "[::1]" becomes "[::1]:8080". Refused as setHost is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPort(std::uint16_t port);
+  /// Removes the port and its ":" from the host ("h:21" becomes "h"); a host
+  /// without a port stays as it is. Refused when the name left holds a ":"
+  /// outside brackets, which would begin another port ("a:1:21" would
+  /// become "a:1", whose port is 1), and as setHost is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> removePort();
+  /// Sets the decoded path, which serializeURL encodes: "/a b" is written
+  /// "/a%20b", and a "/" in it always divides segments. Refused beside an
+  /// opaque part, and where the path would read back as something else:
+  /// after a scheme or an authority a path begins with "/", and with
+  /// nothing before it a path may not begin with "//" nor hold a ":" before
+  /// its first "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPath(std::string_view path);
+  /// Sets the path as written: each escape stays as it is given, so that
+  /// "%2F" stays inside its segment and "%41" stays an escape, and each
+  /// byte that a written path may not hold as it stands (a space, a quote,
+  /// "?", "#", a control byte, a byte 0x80 to 0xFF, ...) is escaped. path()
+  /// is then its decoding. Refused on a "%" not followed by two hex digits
+  /// (an invalid URL escape), and as setPath is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setEscapedPath(
+      std::string_view path);
+  /// Sets the query as written, without its "?": kept as it is, but for "#"
+  /// and control bytes, which are escaped; "" gives an empty query (the URL
+  /// ends in "?", forceQuery()). Never refused.
+  LINKPEEL_URLTEXT_API void setRawQuery(std::string_view query);
+  /// Removes the query and its "?". Never refused.
+  LINKPEEL_URLTEXT_API void removeQuery();
+  /// Sets the decoded fragment, which serializeURL encodes; "" removes it.
+  /// Never refused.
+  LINKPEEL_URLTEXT_API void setFragment(std::string_view fragment);
+
  private:
   friend class internal::URLRecordBuilder;
   friend struct internal::RecordAccess;
+  friend class internal::URLRecordEditor;
 
   struct Span {
     std::size_t offset = 0;
