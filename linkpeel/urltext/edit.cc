@@ -17,6 +17,7 @@
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan.h"
 #include "linkpeel/urltext/internal/written_path.h"
+#include "linkpeel/urltext/query.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
@@ -395,6 +396,18 @@ void URLRecord::setRawQuery(std::string_view query) {
   URLRecordEditor edit(*this);
   edit.copy(&Fields::rawQuery, written.view());
   edit.fields().forceQuery = empty;
+}
+
+void URLRecord::setQuery(const QueryParams& params) {
+  if (params.empty()) {
+    removeQuery();
+    return;
+  }
+  // What encodeQuery writes holds neither "#" nor control bytes.
+  const std::string query = encodeQuery(params);
+  URLRecordEditor edit(*this);
+  edit.copy(&Fields::rawQuery, query);
+  edit.fields().forceQuery = false;
 }
 
 void URLRecord::removeQuery() {

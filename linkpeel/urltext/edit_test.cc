@@ -9,6 +9,7 @@
 
 #include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/parse.h"
+#include "linkpeel/urltext/query.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 
@@ -210,6 +211,23 @@ TEST(Edit, TakesViewsOfTheRecordItself) {
   url->setFragment(url->scheme());
   EXPECT_EQ(serializeURL(*url),
             "http://" + longHost + ":%2Fa%252Fb@" + longHost + "/a?f#http");
+}
+
+TEST(Edit, QueryParamsWrittenBack) {
+  auto url = parseURLText("https://h/s?q=a+b&tag=x&tag=y&flag#top");
+  ASSERT_TRUE(url.ok());
+  auto params = parseQuery(url->rawQuery());
+  ASSERT_TRUE(params.ok());
+  params->append("tag", "z&=");
+  url->setQuery(*params);
+  EXPECT_EQ(serializeURL(*url),
+            "https://h/s?q=a+b&tag=x&tag=y&flag=&tag=z%26%3D#top");
+  params->set("tag", "w");
+  EXPECT_EQ(params->erase("flag"), 1u);
+  url->setQuery(*params);
+  EXPECT_EQ(serializeURL(*url), "https://h/s?q=a+b&tag=w#top");
+  url->setQuery(QueryParams());
+  EXPECT_EQ(serializeURL(*url), "https://h/s#top");
 }
 
 // Built up from nothing, part by part, as a program writes a URL.

@@ -93,6 +93,8 @@ class FieldCopy {
   std::string text_;
 };
 
+class QueryParams;
+
 /// A parsed URL: owns its text in one buffer and hands out views of it
 /// (see the top of url_record.h).
 class URLRecord {
@@ -303,6 +305,9 @@ class URLRecord {
   /// and control bytes, which are escaped; "" gives an empty query (the URL
   /// ends in "?", forceQuery()). Never refused.
   LINKPEEL_URLTEXT_API void setRawQuery(std::string_view query);
+  /// Sets the query to the pairs of params as encodeQuery writes them, in
+  /// their order; no pairs remove the query. Never refused.
+  LINKPEEL_URLTEXT_API void setQuery(const QueryParams& params);
   /// Removes the query and its "?". Never refused.
   LINKPEEL_URLTEXT_API void removeQuery();
   /// Sets the decoded fragment, which serializeURL encodes; "" removes it.
