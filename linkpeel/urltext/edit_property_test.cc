@@ -18,6 +18,7 @@
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
+#include "linkpeel/urltext/written_segments.h"
 
 namespace linkpeel::urltext {
 namespace {
@@ -126,13 +127,16 @@ std::string validWrittenPath(std::string_view path) {
 // needs beyond views of the record and the value is kept in scratch.
 Edit randomEdit(std::mt19937& rng, std::string_view value, std::string& scratch,
                 std::string& decoded) {
-  std::uniform_int_distribution<int> which(0, 11);
+  std::uniform_int_distribution<int> which(0, 15);
   const auto with = [](auto change) {
     return [change](const URLRecord& r) -> std::optional<URLParts> {
       URLParts p = r.parts();
       change(p);
       return p;
     };
+  };
+  const auto none = [](const URLRecord&) -> std::optional<URLParts> {
+    return std::nullopt;
   };
   const auto done = [](auto edit) {
     return [edit](URLRecord& r) -> Status<URLEditError> {
@@ -216,9 +220,26 @@ Edit randomEdit(std::mt19937& rng, std::string_view value, std::string& scratch,
                 p.rawQuery = {};
                 p.forceQuery = false;
               })};
-    default:
+    case 11:
       return {"setFragment", done([v](URLRecord& r) { r.setFragment(v); }),
               with([v](URLParts& p) { p.fragment = v; })};
+    case 12:
+      return {"pushSegment", [v](URLRecord& r) { return r.pushSegment(v); },
+              none};
+    case 13:
+      return {"popSegment", [](URLRecord& r) { return r.popSegment(); }, none};
+    case 14: {
+      const std::size_t index = rng() % 4;
+      return {"replaceSegment " + std::to_string(index),
+              [index, v](URLRecord& r) { return r.replaceSegment(index, v); },
+              none};
+    }
+    default: {
+      const std::size_t index = rng() % 4;
+      return {"insertSegment " + std::to_string(index),
+              [index, v](URLRecord& r) { return r.insertSegment(index, v); },
+              none};
+    }
   }
 }
 

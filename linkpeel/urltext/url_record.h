@@ -247,6 +247,7 @@ class URLRecord {
   //   auto url = parseURLText("http://h/docs/?q=1");
   //   url->setScheme("https");                // "https://h/docs/?q=1"
   //   url->setPort(8443);                     // "https://h:8443/docs/?q=1"
+  //   url->pushSegment("a/b c");              // ".../docs/a%2Fb%20c?q=1"
   //   url->setFragment("top");                // "...?q=1#top"
   //   url->setHost("a/b").error().text();
   //       // set host "a/b": invalid character "/" in host name
@@ -313,6 +314,33 @@ class URLRecord {
   /// Sets the decoded fragment, which serializeURL encodes; "" removes it.
   /// Never refused.
   LINKPEEL_URLTEXT_API void setFragment(std::string_view fragment);
+
+  // The segments of the path, as writtenSegments (written_segments.h)
+  // gives them: the text after each "/" of the written path, escapes kept.
+  // A segment is given decoded and written escaped, with a "/" in it as
+  // "%2F", so that it stays one segment; the other segments keep their
+  // escapes as written. Each is refused as setEscapedPath is, and when the
+  // segment asked for is not there (the path has no segment N).
+
+  /// Adds segment after the last one: "/a" becomes "/a/b" for "b", and ""
+  /// becomes "/b". A path that ends in "/", whose last segment is empty,
+  /// has that segment filled instead, as a name is added to a directory:
+  /// "/a/" and "/" become "/a/b" and "/b".
+  LINKPEEL_URLTEXT_API Status<URLEditError> pushSegment(
+      std::string_view segment);
+  /// Removes the last segment and the "/" before it: "/a/b" becomes "/a",
+  /// "/a/" becomes "/a", and "/a" and "/" become "". Refused when there is
+  /// no segment.
+  LINKPEEL_URLTEXT_API Status<URLEditError> popSegment();
+  /// Inserts segment so that it becomes segment index: before the segment
+  /// there, or after the last one when index is their number.
+  LINKPEEL_URLTEXT_API Status<URLEditError> insertSegment(
+      std::size_t index, std::string_view segment);
+  /// Replaces segment index by segment.
+  LINKPEEL_URLTEXT_API Status<URLEditError> replaceSegment(
+      std::size_t index, std::string_view segment);
+  /// Removes segment index and the "/" before it.
+  LINKPEEL_URLTEXT_API Status<URLEditError> eraseSegment(std::size_t index);
 
  private:
   friend class internal::URLRecordBuilder;

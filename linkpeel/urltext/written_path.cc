@@ -5,6 +5,7 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/scan.h"
+#include "linkpeel/urltext/percent.h"
 
 namespace linkpeel::urltext::internal {
 namespace {
@@ -60,9 +61,30 @@ base::Result<WrittenText, URLInnerError> validWrittenPath(
   return WrittenText::owned(std::move(out));
 }
 
+WrittenText writtenPathOf(std::string_view path, std::string_view rawPath) {
+  if (!rawPath.empty()) {
+    WrittenPathForm form;
+    return std::move(validWrittenPath(rawPath, form)).value();
+  }
+  if (path == "*" || countPathSpecials(path) == 0) {
+    return WrittenText::borrowed(path);
+  }
+  return WrittenText::owned(percentEncode(path, Mode::kPath));
+}
+
 WrittenPathForm formOfWrittenPath(std::string_view valid) {
   const PathBytes bytes = scanPathBytesScalar(valid);
   return {bytes.escapes, bytes.canonical};
+}
+
+void appendEncodedSegment(std::string& out, std::string_view segment) {
+  for (std::size_t slash;
+       (slash = segment.find('/')) != std::string_view::npos;) {
+    appendPercentEncoded(out, segment.substr(0, slash), Mode::kPath);
+    out += "%2F";
+    segment.remove_prefix(slash + 1);
+  }
+  appendPercentEncoded(out, segment, Mode::kPath);
 }
 
 }  // namespace linkpeel::urltext::internal

@@ -48,6 +48,11 @@ class WrittenText {
   bool isOwned_ = false;
 };
 
+// The written path of a record: its rawPath made valid when it keeps one
+// (which decodes to path, and so has only complete escapes); otherwise path
+// in path mode's encoding, but "*" alone, which is written as it is.
+WrittenText writtenPathOf(std::string_view path, std::string_view rawPath);
+
 // How a valid written path is kept in a record: its escapes, which its
 // decoding removes, and whether it is the canonical encoding of that
 // decoding (percentEncode in path mode gives it back), which is then not
@@ -65,6 +70,10 @@ WrittenPathForm formOfWrittenPath(std::string_view valid);
 // the same pass.
 base::Result<WrittenText, URLInnerError> validWrittenPath(
     std::string_view text, WrittenPathForm& form);
+
+// Appends segment, decoded, as one segment of a written path: encoded in
+// path mode, and "/" as "%2F".
+void appendEncodedSegment(std::string& out, std::string_view segment);
 
 }  // namespace linkpeel::urltext::internal
 
