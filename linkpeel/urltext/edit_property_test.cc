@@ -3,7 +3,7 @@
 // accepts exactly what fromParts accepts for the parts it would leave, and
 // makes the record fromParts makes of them; a refusal changes nothing; an
 // edited record's normal form parses back to a record that serialises to
-// the same text.
+// the same text; and normalising is idempotent and keeps what a URL names.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -358,6 +358,86 @@ TEST(EditProperties, ThePartSetReadsBack) {
     }
     record.setFragment(value);
     ASSERT_EQ(reread().fragment(), value) << context;
+  }
+}
+
+TEST(NormalizeProperties, IdempotentEquivalentAndReadsBack) {
+  std::mt19937 rng(5);
+  int normalised = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = generate(rng, 12);
+    auto parsed = parseURLText(text);
+    if (!parsed.ok()) continue;
+    ++normalised;
+    URLRecord once = parsed.value();
+    once.normalize();
+    const std::string context = base::quoteText(text);
+    expectReadsBack(once, context);
+    if (HasFatalFailure()) return;
+    URLRecord twice = once;
+    twice.normalize();
+    ASSERT_EQ(serializeURL(twice), serializeURL(once)) << context;
+    ASSERT_TRUE(equivalent(*parsed, once)) << context;
+    // The normal form of the normal form's text is that text.
+    URLRecord reread = parseURLText(serializeURL(once)).value();
+    reread.normalize();
+    ASSERT_EQ(serializeURL(reread), serializeURL(once)) << context;
+  }
+  EXPECT_GT(normalised, 20000);
+}
+
+// Spellings of one URL that differ only where the normal form looks:
+// equivalent. A change of a letter in the path: not.
+TEST(NormalizeProperties, SpellingsOfOneURLAreEquivalent) {
+  std::mt19937 rng(11);
+  const std::string_view kSchemes[] = {"http", "HTTPS", "ftp", "ws", "s3"};
+  const std::string_view kHosts[] = {"example.com", "EXAMPLE.com", "[::A]",
+                                     "h"};
+  const std::string_view kSegments[] = {"a", "%7E", "~",   "%2F", "%2f",
+                                        ".", "..",  "b c", "%41", "A"};
+  std::uniform_int_distribution<std::size_t> segments(0, 4);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string scheme(kSchemes[rng() % std::size(kSchemes)]);
+    std::string host(kHosts[rng() % std::size(kHosts)]);
+    std::string path;
+    for (std::size_t n = segments(rng); n > 0; --n) {
+      path += "/";
+      path += kSegments[rng() % std::size(kSegments)];
+    }
+    const std::string text = scheme + "://" + host + path;
+    const auto url = parseURLText(text);
+    ASSERT_TRUE(url.ok()) << text;
+    // Another spelling: the host in other letter cases, escapes in lower
+    // case, an unreserved byte escaped, a "." segment, the default port.
+    std::string other = scheme + "://";
+    for (char c : host)
+      other += (rng() % 2) ? static_cast<char>(std::toupper(c)) : c;
+    URLRecord lower = *url;
+    lower.normalize();
+    const std::string lowerScheme(lower.scheme());
+    if (lowerScheme == "http" || lowerScheme == "ws") other += ":80";
+    if (lowerScheme == "https") other += ":443";
+    const WrittenSegments segments = writtenSegments(lower);
+    std::string written(segments.path());
+    if (const std::size_t a = written.find('a'); a != std::string::npos) {
+      written.replace(a, 1, "%61");
+    }
+    for (std::size_t at = 0; at < written.size(); ++at) {
+      if (written[at] == '%') {
+        written[at + 1] = static_cast<char>(std::tolower(written[at + 1]));
+        written[at + 2] = static_cast<char>(std::tolower(written[at + 2]));
+        at += 2;
+      }
+    }
+    if (!written.empty() && written[0] == '/') written.insert(0, "/.");
+    other += written;
+    const auto spelled = parseURLText(other);
+    ASSERT_TRUE(spelled.ok()) << other;
+    ASSERT_TRUE(equivalent(*url, *spelled)) << text << " and " << other;
+    URLRecord changed = *spelled;
+    if (changed.pushSegment("x").ok()) {
+      ASSERT_FALSE(equivalent(*url, changed)) << text << " and " << other;
+    }
   }
 }
 

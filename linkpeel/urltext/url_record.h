@@ -342,6 +342,26 @@ class URLRecord {
   /// Removes segment index and the "/" before it.
   LINKPEEL_URLTEXT_API Status<URLEditError> eraseSegment(std::size_t index);
 
+  /// Brings the record to its normal form by RFC 3986 sections 6.2.2 and
+  /// 6.2.3, so that equivalent URLs serialise alike: the host in lower case
+  /// (but for the zone identifier of an IP literal; the scheme always is),
+  /// escapes in upper-case hex and those of unreserved bytes (letters,
+  /// digits, "-", ".", "_", "~") decoded in the written path, query and
+  /// opaque part (a query or opaque part holding a "%" that begins no
+  /// escape only has its escapes' case changed), the dot segments of a path
+  /// that begins with "/" removed (a relative path keeps them: they say where
+  /// it leads), an empty port and the default port of http and ws (80), https
+  /// and wss (443) and ftp (21) dropped from a host that has a name (and no
+  /// other ":" outside brackets, which would begin a port), and an empty path
+  /// of an http or https URL with an authority written "/". The other escapes
+  /// of the path are kept, "%2F" inside its segment. The tool never normalises
+  /// what it prints.
+  ///
+  ///   auto url = parseURLText("HTTP://Ann@Example.COM:80/a/./%7e/../%c3%a9");
+  ///   url->normalize();
+  ///   serializeURL(*url);  // "http://Ann@example.com/a/%C3%A9"
+  LINKPEEL_URLTEXT_API void normalize();
+
  private:
   friend class internal::URLRecordBuilder;
   friend struct internal::RecordAccess;
@@ -386,6 +406,12 @@ class URLRecord {
 /// Writes serializeURL(record).
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLRecord& record);
+
+/// Whether a and b name the same resource once both are normalised
+/// (URLRecord::normalize): serializeURL gives the same text for both
+/// normal forms. "ftp://H/x" and "ftp://h/x" are equivalent, and so are
+/// "http://h" and "http://h:80/"; neither pair is ==.
+LINKPEEL_URLTEXT_API bool equivalent(const URLRecord& a, const URLRecord& b);
 
 }  // namespace linkpeel::urltext
 
