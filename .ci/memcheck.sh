@@ -18,6 +18,7 @@ build=build/memcheck
 # memcheck the rest.
 properties='RoundTrip.*:HostileInput.*:*InstalledZone*:ScanTest.*:NormalFormTest.*'
 properties+=':FromParts.WhatItAcceptsParsesBackToAnEqualRecord'
+properties+=':EditProperties.*:NormalizeProperties.*:QueryEdits.AgreeWithAListOfPairs'
 
 for test in linkpeel/base/base_test linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
             linkpeel/logging/logging_test linkpeel/commands/commands_test; do

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Parse and serialise throughput of linkpeel::urltext on real URL lists
-// (and resolving a relative reference made from each line, and walking
-// each line's query pairs),
+// (and resolving a relative reference made from each line, walking each
+// line's query pairs, editing each parsed URL part by part and
+// normalising it),
 // beside the peer libraries that were found at configure time and a
 // byte-classifying floor; then linkpeel alone on adversarial inputs of
 // growing size, to read off whether its cost grows linearly.
@@ -38,6 +39,7 @@
 #include "linkpeel/urltext/query.h"
 #include "linkpeel/urltext/resolve.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/url_record.h"
 
 #if LINKPEEL_BENCH_CURL
 #include <curl/curl.h>
@@ -126,6 +128,29 @@ void reportList(benchmark::State& state, const URLList& list,
   state.counters["accepted"] =
       static_cast<double>(accepted) / static_cast<double>(list.lines.size());
 }
+
+// What every benchmark of an edit reports: its time per URL edited, over
+// the URLs of the list the library parsed.
+void reportEdits(benchmark::State& state, std::size_t urls,
+                 std::size_t accepted) {
+  using benchmark::Counter;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(urls));
+  state.counters["sec/url"] =
+      Counter(static_cast<double>(urls),
+              Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["urls"] = static_cast<double>(urls);
+  state.counters["accepted"] =
+      urls == 0 ? 0.0
+                : static_cast<double>(accepted) / static_cast<double>(urls);
+}
+
+// The two values an edit benchmark sets in turn, one each iteration, so
+// that every edit changes what it edits.
+struct EditValues {
+  std::string_view first, second;
+  std::string_view operator[](bool odd) const { return odd ? second : first; }
+};
 
 // ---- The floor: one table look-up per byte, nothing else.
 
@@ -256,6 +281,142 @@ void linkpeelQueryPairs(benchmark::State& state, const URLList* list) {
       size += p.name.size() + p.value.size();
     }
     benchmark::DoNotOptimize(size);
+    return true;
+  });
+}
+
+// Each line parsed once, then every record edited in each iteration by
+// edit(record, odd), odd telling which of two values to set; the records
+// keep their edits from one iteration to the next.
+template <class Edit>
+void linkpeelEdits(benchmark::State& state, const URLList& list, Edit edit) {
+  std::vector<linkpeel::urltext::URLRecord> records;
+  for (std::string_view line : list.lines) {
+    auto parsed = parseURLText(line);
+    if (parsed.ok()) records.push_back(std::move(parsed).value());
+  }
+  std::size_t accepted = 0;
+  bool odd = false;
+  for (auto _ : state) {
+    accepted = 0;
+    for (auto& record : records) accepted += edit(record, odd);
+    benchmark::DoNotOptimize(records.data());
+    odd = !odd;
+  }
+  reportEdits(state, records.size(), accepted);
+}
+
+// A setter that may refuse, and one that may not, as the edit of
+// linkpeelEdits.
+template <class Set>
+auto checked(EditValues values, Set set) {
+  return [values, set](linkpeel::urltext::URLRecord& r, bool odd) {
+    return set(r, values[odd]).ok();
+  };
+}
+template <class Set>
+auto unchecked(EditValues values, Set set) {
+  return [values, set](linkpeel::urltext::URLRecord& r, bool odd) {
+    set(r, values[odd]);
+    return true;
+  };
+}
+
+constexpr EditValues kSchemes{"https", "http"};
+constexpr EditValues kUserNames{"ann", "bob"};
+constexpr EditValues kPasswords{"secret", "hidden"};
+constexpr EditValues kHosts{"example.org", "example.net:8080"};
+constexpr EditValues kPaths{"/docs/a b/index.html", "/api/v1/items"};
+constexpr EditValues kEscapedPaths{"/docs/a%20b/index.html", "/api/v1/items"};
+constexpr EditValues kQueries{"q=1&r=two", "s=3"};
+constexpr EditValues kFragments{"top", "section 2"};
+
+using linkpeel::urltext::URLRecord;
+
+void linkpeelSetScheme(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kSchemes, [](URLRecord& r, auto v) {
+                  return r.setScheme(v);
+                }));
+}
+void linkpeelSetUserName(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kUserNames, [](URLRecord& r, auto v) {
+                  return r.setUserName(v);
+                }));
+}
+void linkpeelSetPassword(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kPasswords, [](URLRecord& r, auto v) {
+                  return r.setPassword(v);
+                }));
+}
+void linkpeelSetHost(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kHosts, [](URLRecord& r, auto v) {
+                  return r.setHost(v);
+                }));
+}
+void linkpeelSetPort(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, [](URLRecord& r, bool odd) {
+    return r.setPort(odd ? 8443 : 8080).ok();
+  });
+}
+void linkpeelSetPath(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kPaths, [](URLRecord& r, auto v) {
+                  return r.setPath(v);
+                }));
+}
+void linkpeelSetEscapedPath(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, checked(kEscapedPaths, [](URLRecord& r, auto v) {
+                  return r.setEscapedPath(v);
+                }));
+}
+void linkpeelSetQuery(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, unchecked(kQueries, [](URLRecord& r, auto v) {
+                  r.setRawQuery(v);
+                }));
+}
+void linkpeelSetFragment(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, unchecked(kFragments, [](URLRecord& r, auto v) {
+                  r.setFragment(v);
+                }));
+}
+
+// The query's pairs read, one set by name, and the pairs written back as
+// the query.
+void linkpeelQueryParamSet(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, [](URLRecord& r, bool odd) {
+    auto params = linkpeel::urltext::parseQuery(r.rawQuery());
+    if (!params.ok()) return false;
+    params->set("page", odd ? "2" : "10");
+    r.setQuery(*params);
+    return true;
+  });
+}
+
+// Normalising what was parsed; its counterpart is ada's parse, which
+// normalises as it goes.
+void linkpeelParseNormalize(benchmark::State& state, const URLList* list) {
+  overList(state, *list, [](std::string_view line) {
+    auto parsed = parseURLText(line);
+    if (!parsed.ok()) return false;
+    parsed->normalize();
+    benchmark::DoNotOptimize(parsed);
+    return true;
+  });
+}
+
+// Normalising a copy of each record parsed beforehand, and the copy alone
+// beside it.
+void linkpeelNormalize(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, [](URLRecord& r, bool) {
+    URLRecord copy = r;
+    copy.normalize();
+    benchmark::DoNotOptimize(copy);
+    return true;
+  });
+}
+void linkpeelCopy(benchmark::State& state, const URLList* list) {
+  linkpeelEdits(state, *list, [](URLRecord& r, bool) {
+    URLRecord copy = r;
+    benchmark::DoNotOptimize(copy);
     return true;
   });
 }
@@ -396,6 +557,97 @@ void adaParseHref(benchmark::State& state, const URLList* list) {
     if (!parsed) return false;
     std::string text(parsed->get_href());
     benchmark::DoNotOptimize(text.data());
+    return true;
+  });
+}
+
+// As linkpeelEdits, with the lines ada parses.
+template <class Edit>
+void adaEdits(benchmark::State& state, const URLList& list, Edit edit) {
+  std::vector<ada::url_aggregator> urls;
+  for (std::string_view line : list.lines) {
+    auto parsed = ada::parse<ada::url_aggregator>(line);
+    if (parsed) urls.push_back(std::move(*parsed));
+  }
+  std::size_t accepted = 0;
+  bool odd = false;
+  for (auto _ : state) {
+    accepted = 0;
+    for (auto& url : urls) accepted += edit(url, odd);
+    benchmark::DoNotOptimize(urls.data());
+    odd = !odd;
+  }
+  reportEdits(state, urls.size(), accepted);
+}
+
+template <class Set>
+auto adaSetter(EditValues values, Set set) {
+  return [values, set](ada::url_aggregator& url, bool odd) {
+    return set(url, values[odd]);
+  };
+}
+
+void adaSetProtocol(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kSchemes, [](auto& url, auto v) {
+             return url.set_protocol(v);
+           }));
+}
+void adaSetUsername(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kUserNames, [](auto& url, auto v) {
+             return url.set_username(v);
+           }));
+}
+void adaSetPassword(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kPasswords, [](auto& url, auto v) {
+             return url.set_password(v);
+           }));
+}
+void adaSetHost(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kHosts, [](auto& url, auto v) {
+             return url.set_host(v);
+           }));
+}
+void adaSetPort(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter({"8080", "8443"}, [](auto& url, auto v) {
+             return url.set_port(v);
+           }));
+}
+void adaSetPathname(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kPaths, [](auto& url, auto v) {
+             return url.set_pathname(v);
+           }));
+}
+void adaSetEscapedPathname(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kEscapedPaths, [](auto& url, auto v) {
+             return url.set_pathname(v);
+           }));
+}
+void adaSetSearch(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kQueries, [](auto& url, auto v) {
+             url.set_search(v);
+             return true;
+           }));
+}
+void adaSetHash(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, adaSetter(kFragments, [](auto& url, auto v) {
+             url.set_hash(v);
+             return true;
+           }));
+}
+
+void adaSearchParamSet(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, [](ada::url_aggregator& url, bool odd) {
+    ada::url_search_params params(url.get_search());
+    params.set("page", odd ? "2" : "10");
+    url.set_search(params.to_string());
+    return true;
+  });
+}
+
+void adaCopy(benchmark::State& state, const URLList* list) {
+  adaEdits(state, *list, [](ada::url_aggregator& url, bool) {
+    ada::url_aggregator copy = url;
+    benchmark::DoNotOptimize(copy);
     return true;
   });
 }
@@ -544,6 +796,19 @@ void registerListBenchmarks(const std::vector<URLList>& lists) {
     {"linkpeel/write_back", linkpeelWriteBack},
     {"linkpeel/resolve", linkpeelResolve},
     {"linkpeel/query_pairs", linkpeelQueryPairs},
+    {"linkpeel/set_scheme", linkpeelSetScheme},
+    {"linkpeel/set_user", linkpeelSetUserName},
+    {"linkpeel/set_password", linkpeelSetPassword},
+    {"linkpeel/set_host", linkpeelSetHost},
+    {"linkpeel/set_port", linkpeelSetPort},
+    {"linkpeel/set_path", linkpeelSetPath},
+    {"linkpeel/set_escaped_path", linkpeelSetEscapedPath},
+    {"linkpeel/set_query", linkpeelSetQuery},
+    {"linkpeel/set_fragment", linkpeelSetFragment},
+    {"linkpeel/query_param_set", linkpeelQueryParamSet},
+    {"linkpeel/copy", linkpeelCopy},
+    {"linkpeel/normalize", linkpeelNormalize},
+    {"linkpeel/parse_normalize", linkpeelParseNormalize},
 #if LINKPEEL_BENCH_CURL
     {"curl/parse", curlParse},
     {"curl/parse_serialize", curlParseSerialize},
@@ -561,6 +826,17 @@ void registerListBenchmarks(const std::vector<URLList>& lists) {
     {"ada/parse_serialize", adaParseHref},
     {"ada/resolve", adaResolve},
     {"ada/query_pairs", adaQueryPairs},
+    {"ada/set_scheme", adaSetProtocol},
+    {"ada/set_user", adaSetUsername},
+    {"ada/set_password", adaSetPassword},
+    {"ada/set_host", adaSetHost},
+    {"ada/set_port", adaSetPort},
+    {"ada/set_path", adaSetPathname},
+    {"ada/set_escaped_path", adaSetEscapedPathname},
+    {"ada/set_query", adaSetSearch},
+    {"ada/set_fragment", adaSetHash},
+    {"ada/query_param_set", adaSearchParamSet},
+    {"ada/copy", adaCopy},
 #endif
   };
   for (const URLList& list : lists) {

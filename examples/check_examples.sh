@@ -50,4 +50,17 @@ ssh://[fe80::1%25en0]:22/' \
 
 expect decode_segment 1 $'a/b\ncaf\xc3\xa9\na+b\nerror: invalid URL escape "%zz"' \
   "${emulator[@]}" "$dir/example_decode_segment" 'a%2Fb' 'caf%C3%A9' 'a+b' '%zz'
+expect edit 0 'https://h:8443/docs/a%2Fb%20c?q=1&page=2#top' \
+  "${emulator[@]}" "$dir/example_edit" 'http://h/docs/?q=1' scheme=https port=8443 \
+  push='a/b c' param=page=2 fragment=top
+
+expect "edit, pairs and normal form" 0 'http://ann@example.com/a/~b?x=2&y=3' \
+  "${emulator[@]}" "$dir/example_edit" 'HTTP://Example.COM:80/a/./%7eb?x=1&z=0&x=9' \
+  param=x=2 erase=z append=y=3 user=ann normalize
+
+expect "edit refused" 1 'error: set host "a/b": invalid character "/" in host name' \
+  "${emulator[@]}" "$dir/example_edit" 'http://h/' host=a/b
+
+expect "edit of a written path" 0 'ftp://h/a%2fb%20c' \
+  "${emulator[@]}" "$dir/example_edit" 'ftp://h/x' 'escaped-path=/a%2fb c'
 echo "the examples print what they must"

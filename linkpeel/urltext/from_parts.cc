@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // URLRecord::fromParts: each part is checked against what serializeURL
 // writes for it and parseURLText then reads, so that an accepted record
-// makes the round trip unchanged. The byte rules are the parser's own
-// (byte_class.h, percent_coding.h, host_syntax.h, reference_rules.h).
-#include "linkpeel/urltext/internal/byte_class.h"
-#include "linkpeel/urltext/internal/host_syntax.h"
-#include "linkpeel/urltext/internal/percent_coding.h"
-#include "linkpeel/urltext/internal/reference_rules.h"
+// makes the round trip unchanged. The checks of single parts, which the
+// setters of URLRecord share, are in internal/part_checks.h.
+#include "linkpeel/urltext/internal/part_checks.h"
 #include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
@@ -14,116 +11,15 @@
 namespace linkpeel::urltext {
 namespace {
 
+using internal::checkHost;
+using internal::checkPathPlace;
+using internal::checkRawPath;
+using internal::checkScheme;
+using internal::checkWrittenText;
 using std::string_view;
-using PartCheck = Status<URLInnerError>;
 
 URLInnerError failure(URLErrorKind kind, string_view detail = {}) {
   return {kind, std::string(detail)};
-}
-
-URLInnerError byteFailure(URLErrorKind kind, char byte) {
-  return {kind, std::string(1, byte)};
-}
-
-PartCheck checkScheme(string_view scheme) {
-  if (scheme.empty()) return okStatus();
-  if (!base::isASCIILetter(scheme[0])) {
-    return failure(URLErrorKind::kBadScheme, scheme);
-  }
-  for (char c : scheme) {
-    if (!internal::isSchemeByte(c)) {
-      return failure(URLErrorKind::kBadScheme, scheme);
-    }
-  }
-  return okStatus();
-}
-
-// Text written as it is before the fragment (an opaque part, a query):
-// no control byte, and none of the bytes that would end it early.
-PartCheck checkWrittenText(string_view text, string_view stops) {
-  for (char c : text) {
-    if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
-    if (stops.find(c) != string_view::npos) {
-      return byteFailure(URLErrorKind::kBadCharacter, c);
-    }
-  }
-  return okStatus();
-}
-
-// Whether a decoded host may hold byte, so that its encoding in host mode
-// decodes again: bytes 0x80 to 0xFF always (their escapes are allowed), "%"
-// as "%25", a space only inside a zone identifier.
-bool hostMayHold(unsigned char byte, bool inZone) {
-  if (byte >= 0x80 || byte == '%') return true;
-  if (inZone && byte == ' ') return true;
-  return !internal::hasClass(byte, internal::kEncodeInHost);
-}
-
-PartCheck checkHostBytes(string_view text, bool inZone) {
-  for (char c : text) {
-    if (!hostMayHold(static_cast<unsigned char>(c), inZone)) {
-      return byteFailure(URLErrorKind::kBadHostCharacter, c);
-    }
-  }
-  return okStatus();
-}
-
-// A bracketed literal's zone identifier starts at the first "%" inside the
-// brackets: serializeURL writes that "%" as the "%25" the parser looks for.
-PartCheck checkHost(string_view host) {
-  const internal::HostLayout layout = internal::layoutOfHost(host);
-  if (layout.missingBracket) return failure(URLErrorKind::kMissingBracket);
-  if (!internal::isValidPortText(layout.port)) {
-    return failure(URLErrorKind::kBadPort, layout.port);
-  }
-  if (!layout.bracketed) return checkHostBytes(host, false);
-  const std::size_t zone = layout.name.find('%');
-  if (auto status = checkHostBytes(layout.name.substr(0, zone), false);
-      !status.ok()) {
-    return status;
-  }
-  if (zone == string_view::npos) return okStatus();
-  return checkHostBytes(layout.name.substr(zone), true);
-}
-
-// A raw path is the path as a parsed text wrote it: any bytes but controls
-// and the "?" and "#" that would end it, with valid escapes, decoding to the
-// path.
-PartCheck checkRawPath(string_view rawPath, string_view path) {
-  for (char c : rawPath) {
-    if (base::isASCIIControl(c)) return failure(URLErrorKind::kControlByte);
-    if (c == '?' || c == '#')
-      return byteFailure(URLErrorKind::kBadCharacter, c);
-  }
-  if (auto escapes = internal::countEscapes(rawPath, Mode::kPath);
-      !escapes.ok()) {
-    return std::move(escapes).error();
-  }
-  if (!internal::decodesTo(rawPath, path)) {
-    return failure(URLErrorKind::kRawPathMismatch);
-  }
-  return okStatus();
-}
-
-// Where the written path stands decides what it may look like: after
-// "scheme:" or an authority it must begin with "/"; at the very start its
-// first segment may not hold ":" and it may not begin like an authority.
-// "/" and ":" are never escaped in a path, so the path and its encoding
-// agree on all three.
-PartCheck checkPathPlace(string_view written, bool afterSchemeOrAuthority) {
-  if (afterSchemeOrAuthority) {
-    if (!written.empty() && written[0] != '/') {
-      return failure(URLErrorKind::kPathWithoutSlash);
-    }
-    return okStatus();
-  }
-  if (internal::colonInFirstSegment(written)) {
-    return failure(URLErrorKind::kColonInFirstSegment);
-  }
-  if (internal::beginsAuthority(written, false)) {
-    return failure(URLErrorKind::kPathLikeAuthority);
-  }
-  return okStatus();
 }
 
 struct Refusal {

@@ -16,6 +16,13 @@
 //
 //   encodeQuery({{"q", "a b"}, {"x", "1&2"}});  // "q=a+b&x=1%262"
 //
+// The pairs can be edited, and written back as a record's query:
+//
+//   params->append("tag", "z");  // q=a b, tag=x, tag=y, flag, tag=z
+//   params->set("tag", "w");     // q=a b, tag=w, flag
+//   params->erase("flag");       // q=a b, tag=w
+//   url->setQuery(*params);      // "https://h/s?q=a+b&tag=w"
+//
 // Pairs keep their order and their duplicates. An empty piece between two
 // "&" (or at either end) is no pair; a piece without "=" is a name with an
 // empty value, so "a" and "a=" read alike and encode back as "a=". A broken
@@ -140,6 +147,18 @@ class QueryParams {
   /// Whether a pair is named name.
   LINKPEEL_URLTEXT_API bool has(std::string_view name) const;
 
+  // Edits keep the order of the other pairs. Each invalidates the views
+  // taken from this before it; name and value may be such views.
+
+  /// Adds a pair after the last one.
+  LINKPEEL_URLTEXT_API void append(std::string_view name,
+                                   std::string_view value);
+  /// Gives the first pair named name the value, where it stands, and
+  /// removes the other pairs of that name; without one, appends the pair.
+  LINKPEEL_URLTEXT_API void set(std::string_view name, std::string_view value);
+  /// Removes every pair named name, and returns how many there were.
+  LINKPEEL_URLTEXT_API std::size_t erase(std::string_view name);
+
   /// Refused, as the views of a temporary would dangle at the end of the
   /// statement; so are end(), at(), get() and getAll() of a temporary.
   Iterator begin() const&& = delete;
@@ -161,8 +180,16 @@ class QueryParams {
     std::size_t nameSize;
     std::size_t valueSize;
   };
+  // Whether text lies in text_, which an edit may move.
+  bool inText(std::string_view text) const;
+  void appendPair(std::string_view name, std::string_view value);
+  // Writes text_ again without the bytes no pair holds, once they outweigh
+  // those that pairs do.
+  void compactIfSparse();
+
   std::string text_;
   std::vector<Pair> pairs_;
+  std::size_t unused_ = 0;  // bytes of text_ that no pair holds
 };
 
 /// The pairs of a query written in the form encoding, such as a record's

@@ -14,6 +14,7 @@
 
 #include "linkpeel/urltext/internal/scan/copy.h"
 #include "linkpeel/urltext/internal/scan/main_part.h"
+#include "linkpeel/urltext/internal/written_path.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext::internal {
@@ -29,6 +30,9 @@ struct CodedPart {
 struct RecordAccess {
   static PathWriting pathWriting(const URLRecord& record) {
     return record.fields_.pathWriting;
+  }
+  static bool hasUser(const URLRecord& record) {
+    return record.fields_.hasUser;
   }
   // The record's serialization when the parser already holds it.
   static std::optional<std::string_view> serialized(const URLRecord& record) {
@@ -146,6 +150,50 @@ constexpr std::size_t kInPlaceTextMin = 4096;
 std::optional<Result<URLRecord, URLParseError>> parseURLTextInPlace(
     std::string_view text, std::optional<std::string_view>& path,
     std::optional<MainPartScan>& scanned);
+
+// Edits a record where it stands, for the setters (edit.cc) and
+// normalize: a part given new text has it appended to the record's buffer
+// and its span moved there, leaving the old bytes behind. When the buffer
+// would have to grow and those outweigh the bytes the parts hold, the parts
+// are first copied into a buffer of their own, so that it stays within
+// about twice what they hold however long the edits go on. Its end marks
+// the record as no longer the text the parser kept whole.
+class URLRecordEditor {
+ public:
+  using Span = URLRecord::Span;
+  using Fields = URLRecord::Fields;
+
+  explicit URLRecordEditor(URLRecord& record)
+      : record_(record), fields_(record.fields_) {}
+  URLRecordEditor(const URLRecordEditor&) = delete;
+  URLRecordEditor& operator=(const URLRecordEditor&) = delete;
+  ~URLRecordEditor();
+
+  Fields& fields() { return fields_; }
+
+  // Whether text lies in the record's buffer, which an edit may move: a
+  // text read after the first copy into the record must not.
+  bool holds(std::string_view text) const;
+  // Points span at a copy of text, which may lie in the buffer itself.
+  void copy(Span Fields::*span, std::string_view text);
+  // The same, in lower case.
+  void copyLowerCase(Span Fields::*span, std::string_view text);
+  // Points span at the decoding of part, whose escapes are valid.
+  void decode(Span Fields::*span, CodedPart part);
+  // Sets the path to the decoding of written, a valid written path (see
+  // internal/written_path.h) of that form that does not lie in the buffer,
+  // kept beside it when it is not its canonical encoding.
+  void writtenPath(std::string_view written, const WrittenPathForm& form);
+
+ private:
+  std::size_t heldBytes() const;
+  char* room(std::size_t n);
+  void commit(Span Fields::*span, std::size_t n);
+  void compact(std::size_t n);
+
+  URLRecord& record_;
+  Fields& fields_;
+};
 
 // A record of parts exactly as given, with rawPath in place of parts.rawPath:
 // the decoded fields are copied as they are, and nothing is checked.

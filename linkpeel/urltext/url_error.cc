@@ -45,6 +45,9 @@ std::string URLInnerError::text() const {
       return "password given while passwordSet is false";
     case URLErrorKind::kQueryWithForceQuery:
       return "forceQuery set with a non-empty query";
+    case URLErrorKind::kNoSegment:
+      return detail.empty() ? "the path has no segment"
+                            : "the path has no segment " + detail;
   }
   return {};
 }

@@ -19,6 +19,7 @@
 #else
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,26 @@ struct URLPartsError {
   LINKPEEL_URLTEXT_API std::string text() const;
 };
 
+/// The failure of an edit of a URLRecord, such as URLRecord::setHost: the
+/// record would not read back as it stands, and is left as it was.
+struct URLEditError {
+  /// What was asked, a static word: "set", "remove", "push", "pop",
+  /// "insert", "replace" or "erase".
+  std::string_view action;
+  /// The part it was asked of, a static name: "scheme", "userName",
+  /// "password", "user", "host", "port", "path", "escapedPath" or "segment".
+  std::string_view part;
+  /// The value given, when the edit takes one; a port as its digits.
+  std::optional<std::string> value;
+  URLInnerError inner;  ///< why it was refused
+
+  /// The action, " ", the part, then " " and the value as quoteText writes
+  /// it when there is one, ": " and the inner error's text, for example:
+  ///   set host "a/b": invalid character "/" in host name
+  ///   pop segment: the path has no segment
+  LINKPEEL_URLTEXT_API std::string text() const;
+};
+
 /// Writes the error's text().
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLInnerError& error);
@@ -71,6 +92,9 @@ LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
 /// Writes the error's text().
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLPartsError& error);
+/// Writes the error's text().
+LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
+                                              const URLEditError& error);
 
 }  // namespace linkpeel::urltext
 

@@ -78,6 +78,8 @@ struct URLParts {
   bool operator==(const URLParts&) const = default;
 };
 
+class QueryParams;
+
 /// A parsed URL: owns its text in one buffer and hands out views of it
 /// (see the top of url_record.h).
 class URLRecord {
@@ -221,9 +223,138 @@ class URLRecord {
   /// Refused on a temporary record: its views would dangle.
   std::optional<URLUserInfo> user() const&& = delete;
 
+  // Editing. A setter takes a part as its accessor gives it, decoded where
+  // the accessor decodes, so that r.setHost(r.host()) changes nothing; the
+  // value may be a view of this record. An edit that can be refused checks
+  // what the record would become, by the rules of fromParts, and when it
+  // would not read back as it stands returns a URLEditError naming the part
+  // and leaves the record as it was. After an edit the record is the one
+  // fromParts builds from its parts: its normal form parses back to a
+  // record that serialises to the same text. Every edit invalidates the
+  // views taken from the record before it.
+  //
+  //   auto url = parseURLText("http://h/docs/?q=1");
+  //   url->setScheme("https");                // "https://h/docs/?q=1"
+  //   url->setPort(8443);                     // "https://h:8443/docs/?q=1"
+  //   url->pushSegment("a/b c");              // ".../docs/a%2Fb%20c?q=1"
+  //   url->setFragment("top");                // "...?q=1#top"
+  //   url->setHost("a/b").error().text();
+  //       // set host "a/b": invalid character "/" in host name
+
+  /// Sets the scheme, stored in lower case; "" removes it. Refused when it
+  /// is not a scheme, when an opaque part would lose its scheme, and when
+  /// the path would stand after it without beginning with "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setScheme(std::string_view scheme);
+  /// Sets the decoded user name, adding user information without a password
+  /// when there is none. Refused beside an opaque part, and when the path
+  /// would stand after the authority without beginning with "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setUserName(
+      std::string_view userName);
+  /// Sets the decoded password, which passwordSet then marks (an empty one
+  /// is written as a bare ":"), adding user information with an empty user
+  /// name when there is none. Refused as setUserName is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPassword(
+      std::string_view password);
+  /// Removes the password and its ":", keeping the user name; passwordSet
+  /// becomes false. Without user information, changes nothing.
+  LINKPEEL_URLTEXT_API void removePassword();
+  /// Removes the user information and its "@". Refused when the path would
+  /// then begin with "//" with nothing before it, as it would read back as
+  /// an authority.
+  LINKPEEL_URLTEXT_API Status<URLEditError> removeUser();
+  /// Sets the decoded host as host() gives it, with its port and the
+  /// brackets of an IP literal ("[::1]:8080"); "" removes it. Refused on
+  /// what fromParts refuses in a host ("/", "@", "?", "#", a port that is not
+  /// digits, "[" without "]", ...), beside an opaque part, before a path
+  /// that does not begin with "/", and, for "", as removeUser is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setHost(std::string_view host);
+  /// Sets the port of the host: "h" and "h:21" become "h:8080" for 8080,
+  /// "[::1]" becomes "[::1]:8080". Refused as setHost is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPort(std::uint16_t port);
+  /// Removes the port and its ":" from the host ("h:21" becomes "h"); a host
+  /// without a port stays as it is. Refused when the name left holds a ":"
+  /// outside brackets, which would begin another port ("a:1:21" would
+  /// become "a:1", whose port is 1), and as setHost is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> removePort();
+  /// Sets the decoded path, which serializeURL encodes: "/a b" is written
+  /// "/a%20b", and a "/" in it always divides segments. Refused beside an
+  /// opaque part, and where the path would read back as something else:
+  /// after a scheme or an authority a path begins with "/", and with
+  /// nothing before it a path may not begin with "//" nor hold a ":" before
+  /// its first "/".
+  LINKPEEL_URLTEXT_API Status<URLEditError> setPath(std::string_view path);
+  /// Sets the path as written: each escape stays as it is given, so that
+  /// "%2F" stays inside its segment and "%41" stays an escape, and each
+  /// byte that a written path may not hold as it stands (a space, a quote,
+  /// "?", "#", a control byte, a byte 0x80 to 0xFF, ...) is escaped. path()
+  /// is then its decoding. Refused on a "%" not followed by two hex digits
+  /// (an invalid URL escape), and as setPath is.
+  LINKPEEL_URLTEXT_API Status<URLEditError> setEscapedPath(
+      std::string_view path);
+  /// Sets the query as written, without its "?": kept as it is, but for "#"
+  /// and control bytes, which are escaped; "" gives an empty query (the URL
+  /// ends in "?", forceQuery()). Never refused.
+  LINKPEEL_URLTEXT_API void setRawQuery(std::string_view query);
+  /// Sets the query to the pairs of params as encodeQuery writes them, in
+  /// their order; no pairs remove the query. Never refused.
+  LINKPEEL_URLTEXT_API void setQuery(const QueryParams& params);
+  /// Removes the query and its "?". Never refused.
+  LINKPEEL_URLTEXT_API void removeQuery();
+  /// Sets the decoded fragment, which serializeURL encodes; "" removes it.
+  /// Never refused.
+  LINKPEEL_URLTEXT_API void setFragment(std::string_view fragment);
+
+  // The segments of the path, as writtenSegments (written_segments.h)
+  // gives them: the text after each "/" of the written path, escapes kept.
+  // A segment is given decoded and written escaped, with a "/" in it as
+  // "%2F", so that it stays one segment; the other segments keep their
+  // escapes as written. Each is refused as setEscapedPath is, and when the
+  // segment asked for is not there (the path has no segment N).
+
+  /// Adds segment after the last one: "/a" becomes "/a/b" for "b", and ""
+  /// becomes "/b". A path that ends in "/", whose last segment is empty,
+  /// has that segment filled instead, as a name is added to a directory:
+  /// "/a/" and "/" become "/a/b" and "/b".
+  LINKPEEL_URLTEXT_API Status<URLEditError> pushSegment(
+      std::string_view segment);
+  /// Removes the last segment and the "/" before it: "/a/b" becomes "/a",
+  /// "/a/" becomes "/a", and "/a" and "/" become "". Refused when there is
+  /// no segment.
+  LINKPEEL_URLTEXT_API Status<URLEditError> popSegment();
+  /// Inserts segment so that it becomes segment index: before the segment
+  /// there, or after the last one when index is their number.
+  LINKPEEL_URLTEXT_API Status<URLEditError> insertSegment(
+      std::size_t index, std::string_view segment);
+  /// Replaces segment index by segment.
+  LINKPEEL_URLTEXT_API Status<URLEditError> replaceSegment(
+      std::size_t index, std::string_view segment);
+  /// Removes segment index and the "/" before it.
+  LINKPEEL_URLTEXT_API Status<URLEditError> eraseSegment(std::size_t index);
+
+  /// Brings the record to its normal form by RFC 3986 sections 6.2.2 and
+  /// 6.2.3, so that equivalent URLs serialise alike: the host in lower case
+  /// (but for the zone identifier of an IP literal; the scheme always is),
+  /// escapes in upper-case hex and those of unreserved bytes (letters,
+  /// digits, "-", ".", "_", "~") decoded in the written path, query and
+  /// opaque part (a query or opaque part holding a "%" that begins no
+  /// escape only has its escapes' case changed), the dot segments of a path
+  /// that begins with "/" removed (a relative path keeps them: they say where
+  /// it leads), an empty port and the default port of http and ws (80), https
+  /// and wss (443) and ftp (21) dropped from a host that has a name (and no
+  /// other ":" outside brackets, which would begin a port), and an empty path
+  /// of an http or https URL with an authority written "/". The other escapes
+  /// of the path are kept, "%2F" inside its segment. The tool never normalises
+  /// what it prints.
+  ///
+  ///   auto url = parseURLText("HTTP://Ann@Example.COM:80/a/./%7e/../%c3%a9");
+  ///   url->normalize();
+  ///   serializeURL(*url);  // "http://Ann@example.com/a/%C3%A9"
+  LINKPEEL_URLTEXT_API void normalize();
+
  private:
   friend class internal::URLRecordBuilder;
   friend struct internal::RecordAccess;
+  friend class internal::URLRecordEditor;
 
   struct Span {
     std::size_t offset = 0;
@@ -275,6 +406,12 @@ LINKPEEL_URLTEXT_API bool operator==(const URLRecord& a, const URLRecord& b);
 /// Writes serializeURL(record).
 LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
                                               const URLRecord& record);
+
+/// Whether a and b name the same resource once both are normalised
+/// (URLRecord::normalize): serializeURL gives the same text for both
+/// normal forms. "ftp://H/x" and "ftp://h/x" are equivalent, and so are
+/// "http://h" and "http://h:80/"; neither pair is ==.
+LINKPEEL_URLTEXT_API bool equivalent(const URLRecord& a, const URLRecord& b);
 
 }  // namespace linkpeel::urltext
 

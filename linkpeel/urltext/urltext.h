@@ -19,6 +19,8 @@
 //   resolve.h     resolve, removeDotSegments: references against a base
 //   query.h       parseQuery, QueryParams, encodeQuery: form-encoded pairs
 //   segments.h    pathSegments, PathSegments: the segments of a path
+//   written_segments.h  writtenSegments, WrittenSegments: the segments of
+//                 the written path, which the segment edits count
 //   url_error.h   the errors and their messages; Result<T, E> and Status<E>
 //   version.h     LINKPEEL_VERSION_MAJOR, _MINOR, _PATCH and _STRING
 // From the base library under it, and named here as this library's own:
@@ -53,6 +55,7 @@
 #include "linkpeel/urltext/url_error.h"
 #include "linkpeel/urltext/url_record.h"
 #include "linkpeel/urltext/version.h"
+#include "linkpeel/urltext/written_segments.h"
 
 namespace linkpeel::urltext {
 using base::appendQuoted;

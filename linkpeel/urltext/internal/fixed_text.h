@@ -62,12 +62,14 @@ class FixedText {
   }
 
   std::size_t size() const { return size_; }
+  // The bytes written so far, to be written over.
+  char* writable() { return heap_ ? heap_.get() : inline_; }
+  // How many bytes fit before the buffer must grow.
+  std::size_t capacity() const { return capacity_; }
   const char* data() const { return heap_ ? heap_.get() : inline_; }
   std::string_view view() const { return {data(), size_}; }
 
  private:
-  char* writable() { return heap_ ? heap_.get() : inline_; }
-
   void clear() {
     heap_.reset();
     size_ = 0;

@@ -51,6 +51,9 @@ enum class URLErrorKind {
   kRawPathMismatch,        ///< the raw path does not decode to the path
   kPasswordWithoutFlag,    ///< a password, but passwordSet is false
   kQueryWithForceQuery,    ///< forceQuery is for an empty query only
+
+  // Found only by the edits of URLRecord.
+  kNoSegment,  ///< detail: the segment's index; empty for the last one
 };
 
 /// What went wrong inside the URL, without the URL itself.

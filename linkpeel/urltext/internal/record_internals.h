@@ -11,6 +11,8 @@ namespace linkpeel::urltext::internal {
 class URLRecordBuilder;
 // Reads what a record keeps for the serialiser (record_builder.h).
 struct RecordAccess;
+// Edits a record where it stands, for its setters (edit.cc).
+class URLRecordEditor;
 
 // How serializeURL writes the path, when the parser already knows:
 // kPath: path() needs no encoding; kRawPath: rawPath() is a valid encoding

@@ -110,10 +110,61 @@ void checkOperations() {
         "and_then, transform, transform_error, or_else");
 }
 
+// Every edit of a record, of query pairs and of path segments, and the
+// normal form.
+void checkEdits() {
+  auto url = urltext::parseURLText("http://h/docs/?q=1&r=2");
+  check(url && url->setScheme("https") && url->setUserName("ann") &&
+            url->setPassword("pw") && url->setPort(8443),
+        "setScheme, setUserName, setPassword, setPort");
+  check(urltext::serializeURL(*url) == "https://ann:pw@h:8443/docs/?q=1&r=2",
+        "the edited record");
+  url->removePassword();
+  check(url->removeUser() && url->removePort() && url->setHost("example.com"),
+        "removePassword, removeUser, removePort, setHost");
+  check(url->pushSegment("a/b") && url->insertSegment(0, "v1") &&
+            url->replaceSegment(2, "c") && url->eraseSegment(1) &&
+            url->pushSegment("d") && url->popSegment(),
+        "the segment edits");
+  const urltext::WrittenSegments segments = urltext::writtenSegments(*url);
+  check(segments.size() == 2 && segments.path() == "/v1/c" &&
+            *segments.begin() == "v1",
+        "writtenSegments");
+  auto params = urltext::parseQuery(url->rawQuery());
+  if (params) {
+    params->append("s", "a b");
+    params->set("q", "3");
+    check(params->erase("r") == 1, "QueryParams::erase");
+    url->setQuery(*params);
+  }
+  url->setFragment("top");
+  check(urltext::serializeURL(*url) == "https://example.com/v1/c?q=3&s=a+b#top",
+        "setQuery, setFragment");
+  check(url->setPath("/x y") && url->setEscapedPath("/a%2fb"),
+        "setPath, setEscapedPath");
+  url->setRawQuery("a#b");
+  check(urltext::serializeURL(*url) == "https://example.com/a%2fb?a%23b#top",
+        "setRawQuery");
+  url->removeQuery();
+  url->normalize();
+  check(urltext::serializeURL(*url) == "https://example.com/a%2Fb#top",
+        "removeQuery, normalize");
+  const auto upper = urltext::parseURLText("FTP://H/x");
+  const auto lower = urltext::parseURLText("ftp://h/x");
+  check(urltext::equivalent(*upper, *lower), "equivalent");
+
+  const auto refused = url->setHost("a/b");
+  std::ostringstream text;
+  if (!refused) text << refused.error();
+  check(text.str() == "set host \"a/b\": invalid character \"/\" in host name",
+        "URLEditError");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   checkOperations();
+  checkEdits();
   for (int i = 1; i < argc; ++i) {
     auto parsed = linkpeel::urltext::parseURLText(argv[i]);
     if (parsed.ok()) {
