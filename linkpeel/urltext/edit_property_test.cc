@@ -17,46 +17,15 @@
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/percent.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/described_record.h"
+#include "linkpeel/urltext/testing/generated_text.h"
 #include "linkpeel/urltext/url_record.h"
 #include "linkpeel/urltext/written_segments.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-// Pieces that steer generated URLs and values to either side of each rule.
-constexpr std::string_view kTokens[] = {
-    "ftp:",   "HTTP:",    "a",    "Z",           "1",   "+",     "-",   ".",
-    "/",      "//",       "///",  ":",           "@",   "?",     "#",   "[",
-    "]",      "%25",      "%2F",  "%2f",         "%41", "%7e",   "%2E", "..",
-    "%C3%A9", "%zz",      "%",    " ",           "!",   "*",     "'",   "\\",
-    "^",      "\xc3\xa9", "\xff", "\x01",        ":80", "[::1]", "%20", "~",
-    ";",      "=",        "&",    "fe80::1%25x",
-};
-
-std::string generate(std::mt19937& rng, std::size_t most) {
-  std::uniform_int_distribution<std::size_t> count(0, most);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kTokens) - 1);
-  std::string out;
-  for (std::size_t n = count(rng); n > 0; --n) out += kTokens[pick(rng)];
-  return out;
-}
-
-// Every field, quoted, so that records compare field by field in one text.
-std::string describe(const URLRecord& r) {
-  std::string out = "scheme=" + base::quoteText(r.scheme());
-  out += " opaque=" + base::quoteText(r.opaque());
-  if (const auto user = r.user()) {
-    out += " user=" + base::quoteText(user->userName) + ":" +
-           base::quoteText(user->password) + (user->passwordSet ? "(set)" : "");
-  }
-  out += " host=" + base::quoteText(r.host());
-  out += " path=" + base::quoteText(r.path());
-  out += " rawPath=" + base::quoteText(r.rawPath());
-  out += r.forceQuery() ? " forceQuery" : "";
-  out += " rawQuery=" + base::quoteText(r.rawQuery());
-  out += " fragment=" + base::quoteText(r.fragment());
-  return out;
-}
+using urltext_testing::describe;
 
 // The serialisation of a record and of the record its text parses to, and
 // the serialisation fromParts gives for its parts: equal for every record
@@ -275,12 +244,12 @@ TEST(EditProperties, SettersAgreeWithFromPartsAndReadBack) {
   std::mt19937 rng(20270101);
   int accepted = 0, refused = 0;
   for (int i = 0; i < 150000 && !HasFailure(); ++i) {
-    auto parsed = parseURLText(generate(rng, 10));
+    auto parsed = parseURLText(urltext_testing::generatedURLText(rng, 10));
     if (!parsed.ok()) continue;
     URLRecord record = std::move(parsed).value();
     // A few edits in a row, so that edited records are edited again.
     for (int step = 0; step < 3; ++step) {
-      const std::string value = generate(rng, 4);
+      const std::string value = urltext_testing::generatedURLText(rng, 4);
       std::string scratch, decoded;
       const Edit edit = randomEdit(rng, value, scratch, decoded);
       (checkEdit(record, edit, value) ? accepted : refused) += 1;
@@ -299,7 +268,8 @@ TEST(EditProperties, LongRunsOfEditsStayRight) {
   for (int run = 0; run < 200 && !HasFailure(); ++run) {
     URLRecord record = parseURLText("http://u:p@h:80/a%2Fb/c?q=1#f").value();
     for (int step = 0; step < 300 && !HasFailure(); ++step) {
-      std::string value = generate(rng, rng() % 8 == 0 ? 60 : 4);
+      std::string value =
+          urltext_testing::generatedURLText(rng, rng() % 8 == 0 ? 60 : 4);
       std::string_view given = value;
       switch (rng() % 6) {
         case 0:
@@ -325,10 +295,10 @@ TEST(EditProperties, LongRunsOfEditsStayRight) {
 TEST(EditProperties, ThePartSetReadsBack) {
   std::mt19937 rng(31);
   for (int i = 0; i < 50000; ++i) {
-    auto parsed = parseURLText(generate(rng, 8));
+    auto parsed = parseURLText(urltext_testing::generatedURLText(rng, 8));
     if (!parsed.ok()) continue;
     URLRecord record = std::move(parsed).value();
-    const std::string value = generate(rng, 4);
+    const std::string value = urltext_testing::generatedURLText(rng, 4);
     const std::string context =
         base::quoteText(serializeURL(record)) + " " + base::quoteText(value);
     // The record its text parses to.
@@ -365,7 +335,7 @@ TEST(NormalizeProperties, IdempotentEquivalentAndReadsBack) {
   std::mt19937 rng(5);
   int normalised = 0;
   for (int i = 0; i < 200000; ++i) {
-    const std::string text = generate(rng, 12);
+    const std::string text = urltext_testing::generatedURLText(rng, 12);
     auto parsed = parseURLText(text);
     if (!parsed.ok()) continue;
     ++normalised;

@@ -10,31 +10,16 @@
 #include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/described_record.h"
 #include "linkpeel/urltext/testing/generated_text.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-using namespace std::string_literals;
+using urltext_testing::describe;
 
-// Every field of a record, quoted, so that records compare as one text and
-// a difference shows which field it is in.
-std::string describe(const URLRecord& r) {
-  std::string out = "scheme=" + base::quoteText(r.scheme());
-  out += " opaque=" + base::quoteText(r.opaque());
-  if (const auto user = r.user()) {
-    out += " user=" + base::quoteText(user->userName) + ":" +
-           base::quoteText(user->password) + (user->passwordSet ? "(set)" : "");
-  }
-  out += " host=" + base::quoteText(r.host());
-  out += " path=" + base::quoteText(r.path());
-  out += " rawPath=" + base::quoteText(r.rawPath());
-  out += r.forceQuery() ? " forceQuery" : "";
-  out += " rawQuery=" + base::quoteText(r.rawQuery());
-  out += " fragment=" + base::quoteText(r.fragment());
-  return out;
-}
+using namespace std::string_literals;
 
 std::string built(const URLParts& parts) {
   auto r = URLRecord::fromParts(parts);

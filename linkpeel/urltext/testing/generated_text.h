@@ -14,16 +14,18 @@
 namespace linkpeel::urltext_testing {
 
 inline constexpr std::string_view kURLPieces[] = {
-    "ftp:", "S3:",   "a",      "Z",        "1",    "+",    "-",    ".",
-    "/",    "//",    "///",    ":",        "@",    "?",    "#",    "[",
-    "]",    "{",     "^",      "%25",      "%2F",  "%2f",  "%3A",  "%41",
-    "%7e",  "%7B",   "%C3%A9", "%zz",      "%",    "%2",   " ",    "!",
-    "*",    "'",     "\\",     "\xc3\xa9", "\xff", "\x01", "\x7f", "fe80::1",
-    ":80",  "[::1]", "%20",    "~",        ";",    "=",    "&",    "$"};
+    "ftp:",    "S3:",         "HTTP:", "a",        "Z",    "1",    "+",
+    "-",       ".",           "..",    "/",        "//",   "///",  ":",
+    "@",       "?",           "#",     "[",        "]",    "{",    "^",
+    "%25",     "%2F",         "%2f",   "%2E",      "%3A",  "%41",  "%7e",
+    "%7B",     "%C3%A9",      "%zz",   "%",        "%2",   " ",    "!",
+    "*",       "'",           "\\",    "\xc3\xa9", "\xff", "\x01", "\x7f",
+    "fe80::1", "fe80::1%25x", ":80",   "[::1]",    "%20",  "~",    ";",
+    "=",       "&",           "$"};
 
-/// Up to twelve pieces drawn from kURLPieces; empty now and then.
-inline std::string generatedURLText(std::mt19937& rng) {
-  std::uniform_int_distribution<std::size_t> count(0, 12);
+/// Up to most pieces drawn from kURLPieces; empty now and then.
+inline std::string generatedURLText(std::mt19937& rng, std::size_t most = 12) {
+  std::uniform_int_distribution<std::size_t> count(0, most);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kURLPieces) - 1);
   std::string text;
   for (std::size_t n = count(rng); n > 0; --n) text += kURLPieces[pick(rng)];
