@@ -38,6 +38,11 @@ tree=$package_build/linkpeel-$version
 tools/export-tree "$tree"
 (cd "$tree" && dpkg-buildpackage -us -uc -j"$jobs") >"$package_build/build.log" 2>&1 ||
   { tail -n 60 "$package_build/build.log"; echo "packaging.sh: dpkg-buildpackage failed (log: $package_build/build.log)" >&2; exit 1; }
+# A clean log: no step of the build warns.
+if grep -n -E -i '\bwarning\b( \([a-z]+\))?( at [^:]*)?:' "$package_build/build.log"; then
+  echo "packaging.sh: the package build warns, above (log: $package_build/build.log)" >&2
+  exit 1
+fi
 changes=$package_build/linkpeel_${version}_$arch.changes
 tool=$package_build/linkpeel_${version}_$arch.deb
 dev=$package_build/linkpeel-dev_${version}_$arch.deb
