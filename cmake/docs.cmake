@@ -33,7 +33,11 @@ add_custom_target(docs
   COMMENT "Doxygen: the reference of linkpeel::urltext in docs/html" VERBATIM)
 
 # Every public declaration documented: the docs target fails otherwise.
+# When ctest runs under make (dh_auto_test), the build inside it is make's
+# child without the jobserver's descriptors: without MAKEFLAGS it does not
+# look for them, and warn that they are gone.
 if(BUILD_TESTING)
   add_test(NAME docs_complete
-    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+            ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
 endif()
