@@ -40,11 +40,11 @@ unpack() {
 }
 
 # shipped_musl BINARY FILE_TEXT: BINARY is the static PIE that `file` names
-# so, linked with musl: a static glibc carries the names of its tunables;
-# musl has none.
+# so, with a build ID, linked with musl: a static glibc carries the names of
+# its tunables; musl has none.
 shipped_musl() {
-  file -b "$1" | grep -q "$2.*static-pie linked" ||
-    { echo "e2e-shipped.sh: $1 is not a static-PIE $2 program: $(file -b "$1")" >&2; exit 1; }
+  file -b "$1" | grep -q "$2.*static-pie linked, BuildID\[sha1\]=" ||
+    { echo "e2e-shipped.sh: $1 is not a static-PIE $2 program with a build ID: $(file -b "$1")" >&2; exit 1; }
   if grep -q 'glibc\.malloc' "$1"; then
     echo "e2e-shipped.sh: $1 holds glibc's code" >&2
     exit 1

@@ -38,6 +38,11 @@ tree=$package_build/linkpeel-$version
 tools/export-tree "$tree"
 (cd "$tree" && dpkg-buildpackage -us -uc -j"$jobs") >"$package_build/build.log" 2>&1 ||
   { tail -n 60 "$package_build/build.log"; echo "packaging.sh: dpkg-buildpackage failed (log: $package_build/build.log)" >&2; exit 1; }
+# A clean log: no step of the build warns.
+if grep -n -E -i '\bwarning\b( \([a-z]+\))?( at [^:]*)?:' "$package_build/build.log"; then
+  echo "packaging.sh: the package build warns, above (log: $package_build/build.log)" >&2
+  exit 1
+fi
 changes=$package_build/linkpeel_${version}_$arch.changes
 tool=$package_build/linkpeel_${version}_$arch.deb
 dev=$package_build/linkpeel-dev_${version}_$arch.deb
@@ -87,6 +92,12 @@ fi
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$tool" "$unpacked"
+# The static tool carries a build ID, under which the debug symbols are
+# filed in linkpeel-dbgsym, for debuggers and crash reports.
+build_id=$(file -b "$unpacked/usr/bin/linkpeel" | sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p')
+[ -n "$build_id" ] || { echo "packaging.sh: the packaged linkpeel has no build ID: $(file -b "$unpacked/usr/bin/linkpeel")" >&2; exit 1; }
+dbgsym=$package_build/linkpeel-dbgsym_${version}_$arch.deb
+has "$dbgsym" "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
 for args in --help --version "help path" "--url FTP://u@h/a%2Fb?q#f"; do
   # shellcheck disable=SC2086  # args is a list of words
   cmp <("$unpacked/usr/bin/linkpeel" $args) <("$test_build/bin/linkpeel" $args) ||

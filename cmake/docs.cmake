@@ -69,10 +69,14 @@ add_custom_target(docs
           ${PROJECT_SOURCE_DIR}/docs/doxygen_filter.py ${PROJECT_SOURCE_DIR}/docs/stable_pages.py
   COMMENT "Doxygen: the reference of linkpeel::urltext in docs/html" VERBATIM)
 
-# The reference leaves out no public declaration.
+# The reference leaves out no public declaration. When ctest runs under make
+# (dh_auto_test), the build inside it is make's child without the
+# jobserver's descriptors: without MAKEFLAGS it does not look for them, and
+# warn that they are gone.
 if(BUILD_TESTING)
   add_test(NAME docs_complete
-    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DPYTHON=${Python3_EXECUTABLE}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+            ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DPYTHON=${Python3_EXECUTABLE}
             -DCHECK=${PROJECT_SOURCE_DIR}/docs/check_reference.py -DXML=${LINKPEEL_DOCS_OUTPUT}/xml
             -P ${PROJECT_SOURCE_DIR}/docs/docs_complete.cmake)
 endif()

@@ -15,6 +15,13 @@
 # With LINKPEEL_INSTALL_MANIFEST=0 in the environment no list is written:
 # a package or an archive made from a staged install lists its files itself
 # (debian/rules, tools/release-tarball).
+#
+# cmake --install also writes CMake's own list into the build tree
+# (install_manifest_<COMPONENT>.txt, at its very end). Run as root in a tree
+# a user built (sudo cmake --install), it would become root's, and that
+# user's next install from the tree (--prefix ~/.local) would end with
+# "Permission denied" after installing everything: so as root it is made
+# beforehand, the tree's owner's, and CMake writes it in place.
 
 set(linkpeel_manifest_header
   "# What cmake --install of linkpeel put under this prefix; tools/uninstall PREFIX removes it.")
@@ -38,6 +45,24 @@ function(linkpeel_manifest_path dir out)
   cmake_path(NORMAL_PATH path)
   string(REGEX REPLACE "(.)/+$" "\\1" path "${path}")
   set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+function(linkpeel_keep_build_tree_owner build_dir)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND stat -c %u:%g "${build_dir}" OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT uid STREQUAL "0" OR owner STREQUAL "" OR owner MATCHES "^0:")
+    return()
+  endif()
+  if(CMAKE_INSTALL_COMPONENT)
+    set(list "${build_dir}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt")
+  else()
+    set(list "${build_dir}/install_manifest.txt")
+  endif()
+  if(NOT EXISTS "${list}")
+    file(TOUCH "${list}")
+  endif()
+  execute_process(COMMAND chown "${owner}" "${list}")
 endfunction()
 
 # Before a component's files: notes which of the folders it installs into,

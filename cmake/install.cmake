@@ -38,8 +38,8 @@ set(linkpeel_manifest_script ${PROJECT_SOURCE_DIR}/cmake/install-manifest.cmake)
 function(linkpeel_manifest_rules_begin component)  # COMPONENT DIR...: before its rules
   set(dirs ${ARGN} ${CMAKE_INSTALL_DATADIR}/linkpeel)
   list(JOIN dirs "\" \"" dirs)
-  install(CODE "include(\"${linkpeel_manifest_script}\")\nlinkpeel_manifest_begin(\"${dirs}\")"
-    COMPONENT ${component})
+  install(CODE "include(\"${linkpeel_manifest_script}\")\nlinkpeel_keep_build_tree_owner(\"${PROJECT_BINARY_DIR}\")
+linkpeel_manifest_begin(\"${dirs}\")" COMPONENT ${component})
 endfunction()
 function(linkpeel_manifest_rules_end component)  # COMPONENT: after its rules
   install(CODE "linkpeel_manifest_end(\"${CMAKE_INSTALL_DATADIR}\")" COMPONENT ${component})
@@ -132,7 +132,10 @@ install(FILES ${linkpeel_generated}/linkpeel-config.cmake
   DESTINATION ${linkpeel_cmake_dir} COMPONENT dev)
 
 # The pkg-config file names the absolute prefix, as the files of Debian's
-# packages do, so it is written at install time for the prefix given then.
+# packages do, so it is written at install time for the prefix given then,
+# into a folder made now, by the build tree's owner: a file root wrote there
+# (sudo cmake --install) is replaced by the owner's next install.
+file(MAKE_DIRECTORY ${linkpeel_generated}/pkgconfig)
 install(CODE "set(linkpeel_pc_template \"${linkpeel_packaging}/linkpeel-urltext.pc.in\")
   set(linkpeel_pc_work \"${linkpeel_generated}/pkgconfig\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Fails when a source file of the repository holds a byte above 0x7F, and
+# Fails when a source file of the project holds a byte above 0x7F, and
 # names each such line; write those bytes as escapes ("\xc3\xa9") instead.
 # Prose and data are exempt: *.md, LICENSE, the golden files and case files
 # of tests/e2e, the fuzz regressions, seeds and dictionaries, bench/results
@@ -8,7 +8,8 @@
 #
 #   tools/check_ascii.sh [REPOSITORY]    # default: the one holding this script
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+tools=$(cd "$(dirname "$0")" && pwd)
+cd "${1:-$tools/..}"
 
 exempt() {
   case $1 in
@@ -18,14 +19,9 @@ exempt() {
   return 1
 }
 
-# The committed files; outside a git checkout (a source tarball), every file
-# but build trees.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -d '' files < <(git ls-files -z)
-else
-  mapfile -d '' files < <(find . \( -name .git -o -path './build*' \) -prune -o \
-                               -type f -printf '%P\0')
-fi
+# The project's files (tools/source-tree), never a build tree's.
+mapfile -d '' files < <(bash "$tools/source-tree" files .)
+wait $! || exit 1
 
 checked=0
 bad=0
@@ -38,4 +34,5 @@ if ((bad)); then
   echo "check_ascii: $bad of $checked source files hold bytes above 0x7F" >&2
   exit 1
 fi
+((checked)) || { echo "check_ascii: no source file found in $PWD" >&2; exit 1; }
 echo "check_ascii: $checked source files, all ASCII"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Fails when a C or C++ source of the repository differs from what
+# Fails when a C or C++ source of the project differs from what
 # clang-format-14 makes of it under .clang-format, and names each such
 # file; `clang-format-14 -i FILE` fixes one. Exits 77 (skipped) where
 # clang-format-14 is not installed, since another version lays out
@@ -8,7 +8,8 @@
 #
 #   tools/check_format.sh [REPOSITORY]    # default: the one holding this script
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+tools=$(cd "$(dirname "$0")" && pwd)
+cd "${1:-$tools/..}"
 
 format=${CLANG_FORMAT:-clang-format-14}
 if ! command -v "$format" >/dev/null; then
@@ -16,14 +17,15 @@ if ! command -v "$format" >/dev/null; then
   exit 77
 fi
 
-# The committed files; outside a git checkout (a source tarball), every file
-# but build trees.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -d '' files < <(git ls-files -z -- '*.cc' '*.h' '*.c')
-else
-  mapfile -d '' files < <(find . \( -name .git -o -path './build*' \) -prune -o \
-                               -type f \( -name '*.cc' -o -name '*.h' -o -name '*.c' \) -printf '%P\0')
-fi
+# The project's C and C++ sources (tools/source-tree), never a build
+# tree's.
+mapfile -d '' all < <(bash "$tools/source-tree" files .)
+wait $! || exit 1
+files=()
+for file in "${all[@]}"; do
+  case $file in *.cc | *.h | *.c) files+=("$file") ;; esac
+done
+((${#files[@]})) || { echo "check_format: no C or C++ source found in $PWD" >&2; exit 1; }
 
 bad=0
 for file in "${files[@]}"; do

@@ -9,11 +9,10 @@
 set -euo pipefail
 cd "$1"
 
-if [ -e .git ] && command -v git >/dev/null; then
-  files() { git ls-files --cached --others --exclude-standard; }
-else
-  files() { find . -path ./build -prune -o -path ./.git -prune -o -type f -print | sed 's|^\./||'; }
-fi
+# The project's files, in a clone or an exported tree alike, never a build
+# tree's.
+mapfile -d '' files < <(bash tools/source-tree files .)
+wait $! || exit 1
 
 # Is the file a source, script or build file?
 is_source() {
@@ -31,13 +30,13 @@ is_source() {
 has_licence_line() { head -n 3 -- "$1" | grep -q 'SPDX-License-Identifier: MIT'; }
 
 missing=0 checked=0
-while IFS= read -r file; do
+for file in "${files[@]}"; do
   [ -f "$file" ] && is_source "$file" || continue
   checked=$((checked + 1))
   if ! has_licence_line "$file"; then
     echo "FAIL: $file does not start with an SPDX-License-Identifier: MIT line"
     missing=1
   fi
-done < <(files)
+done
 ((checked > 0)) || { echo "FAIL: no source file found under $PWD"; exit 1; }
 exit "$missing"

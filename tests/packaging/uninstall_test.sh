@@ -13,7 +13,9 @@
 #      another program now uses kept, and a user who cannot write there told
 #      to use sudo;
 #   3. as root: a ~/.local owned by a user, uninstalled by that user, and
-#      through sudo (sudo -u) where sudo is installed.
+#      through sudo (sudo -u) where sudo is installed;
+#   4. as root: a build tree of a user's, installed from by root and then by
+#      that user into ~/.local, in the README's order.
 #   uninstall_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -154,5 +156,47 @@ if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
     fail "install and sudo tools/uninstall changed the staged /usr/local"
 else
   echo "sudo is not installed (or asks for a password): tools/uninstall is not tried through it"
+fi
+
+# The build tree is lent to the user for this part: the folders where
+# cmake --install writes (its top, for CMake's own list, and the one of the
+# pkg-config file) are the user's, as in a tree the user built. Everything
+# else in it the user only reads.
+if "${as_user[@]}" test -r "$build/cmake_install.cmake" -a -x "$build/bin"; then
+  echo "== a user's build tree: installed from by root, then by the user"
+  owner=$(stat -c %u:%g "$build")
+  lists=("$build"/install_manifest*.txt)
+  saved=$work/saved-lists
+  mkdir "$saved"
+  for list in "${lists[@]}"; do [[ -f $list ]] && mv "$list" "$saved/"; done
+  lent=("$build" "$build/packaging/pkgconfig")
+  give_back() {
+    chown "$owner" "$build"
+    chown -R "$owner" "$build/packaging/pkgconfig"
+    rm -f "$build"/install_manifest*.txt
+    for list in "$saved"/*; do [[ -f $list ]] && mv "$list" "$build/"; done
+    return 0
+  }
+  trap 'give_back; rm -rf "$work"' EXIT
+  chown 65534:65534 "${lent[@]}"
+  rm -rf "$home"
+  mkdir "$home"
+  chown 65534:65534 "$home"
+  for component in linkpeel ""; do
+    list=install_manifest${component:+_$component}.txt
+    install_into "$work/root-prefix" ${component:+--component "$component"}
+    [[ $(stat -c %u "$build/$list") == 65534 ]] || fail "root's install made the build tree's $list root's"
+    "${as_user[@]}" cmake --install "$build" ${component:+--component "$component"} --prefix "$home/.local" \
+      >"$work/user-install.log" 2>&1 ||
+      { cat "$work/user-install.log"; fail "the user's install ${component:-of everything} after root's, from the user's tree"; }
+  done
+  [[ -x $home/.local/bin/linkpeel && -f $home/.local/lib/pkgconfig/linkpeel-urltext.pc ]] ||
+    fail "the user's install put no tool or pkg-config file into ~/.local"
+  grep -qx "prefix=$home/.local" "$home/.local/lib/pkgconfig/linkpeel-urltext.pc" ||
+    fail "the user's pkg-config file names another prefix: $(grep '^prefix=' "$home/.local/lib/pkgconfig/linkpeel-urltext.pc")"
+  give_back
+  trap 'rm -rf "$work"' EXIT
+else
+  echo "the user cannot read $build: a user's build tree is not tried"
 fi
 echo "install and uninstall leave nothing behind"
