@@ -25,7 +25,7 @@ set(LINKPEEL_DOCS_HEADERS ${LINKPEEL_DOCS_OUTPUT}/headers)
 # and of internal/ kinds.h, whose Mode and error kinds are the interface's.
 file(GLOB_RECURSE linkpeel_docs_sources LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
      ${PROJECT_SOURCE_DIR}/linkpeel/urltext/*.h ${PROJECT_SOURCE_DIR}/linkpeel/base/*.h)
-list(FILTER linkpeel_docs_sources EXCLUDE REGEX "/(internal|misuse|idioms)/|/record_builder\\.h$")
+list(FILTER linkpeel_docs_sources EXCLUDE REGEX "/(internal|misuse|idioms|testing)/")
 list(APPEND linkpeel_docs_sources linkpeel/urltext/internal/kinds.h)
 set(linkpeel_docs_staged "")
 foreach(header IN LISTS linkpeel_docs_sources)

@@ -89,9 +89,8 @@ if(NOT LINKPEEL_INSTALL_LIBRARY)
 endif()
 
 # The library: the headers directly in linkpeel/urltext/ and linkpeel/base/
-# are its interface, with the generated version.h, except record_builder.h,
-# which only the library's sources use. Of internal/ only what those headers
-# include is installed, listed here; the install test compiles every
+# are its interface, with the generated version.h. Of internal/ only what
+# those headers include is installed, listed here; the install test compiles every
 # installed header on its own and names any that is missing. A shared build
 # installs liblinkpeel_urltext.so.<version> and liblinkpeel_base.so.<version>
 # with their SONAME links in the dev component, as the static libraries are.
@@ -106,8 +105,7 @@ foreach(library urltext base)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/linkpeel/${library}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/linkpeel/${library} COMPONENT dev
     FILES_MATCHING PATTERN "*.h" PATTERN internal EXCLUDE PATTERN misuse EXCLUDE
-    PATTERN idioms EXCLUDE PATTERN testing EXCLUDE
-    PATTERN record_builder.h EXCLUDE)
+    PATTERN idioms EXCLUDE PATTERN testing EXCLUDE)
   list(TRANSFORM linkpeel_${library}_internal_headers
     PREPEND ${PROJECT_SOURCE_DIR}/linkpeel/${library}/internal/)
   install(FILES ${linkpeel_${library}_internal_headers}

@@ -13,12 +13,12 @@
 
 #include "linkpeel/base/ascii.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/part_checks.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan/path.h"
 #include "linkpeel/urltext/internal/written_path.h"
 #include "linkpeel/urltext/query.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

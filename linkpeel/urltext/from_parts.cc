@@ -3,8 +3,8 @@
 // writes for it and parseURLText then reads, so that an accepted record
 // makes the round trip unchanged. The checks of single parts, which the
 // setters of URLRecord share, are in internal/part_checks.h.
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/part_checks.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 

@@ -9,6 +9,7 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/host_syntax.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
 #include "linkpeel/urltext/internal/scan/authority.h"
@@ -17,7 +18,6 @@
 #include "linkpeel/urltext/internal/scan/main_part.h"
 #include "linkpeel/urltext/internal/scan/path.h"
 #include "linkpeel/urltext/internal/scan/plain.h"
-#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "linkpeel/urltext/record_builder.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/serialize.h"
 #include "linkpeel/urltext/url_record.h"
 

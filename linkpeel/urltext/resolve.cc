@@ -19,9 +19,9 @@
 #include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/scan/path.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {

@@ -3,8 +3,8 @@
 // component is encoded in one pass, straight into it.
 #include "linkpeel/urltext/serialize.h"
 
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
-#include "linkpeel/urltext/record_builder.h"
 
 namespace linkpeel::urltext {
 namespace {

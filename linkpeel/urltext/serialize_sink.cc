@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/scan/block_classes.h"
 #include "linkpeel/urltext/internal/scan/path.h"
 #include "linkpeel/urltext/internal/scan/simd.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/parse.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "linkpeel/urltext/internal/host_syntax.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/scan/copy.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "linkpeel/urltext/internal/byte_class.h"
+#include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 #include "linkpeel/urltext/internal/reference_rules.h"
-#include "linkpeel/urltext/record_builder.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext::internal {
