@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "linkpeel/base/internal/default_ignorable.h"
+#include "linkpeel/base/default_ignorable.h"
 
 #include <gtest/gtest.h>
+
+#include "linkpeel/base/internal/default_ignorable.h"
 
 namespace linkpeel::base::internal {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "linkpeel/base/ascii.h"
-#include "linkpeel/base/internal/default_ignorable.h"
+#include "linkpeel/base/default_ignorable.h"
 #include "linkpeel/base/utf8.h"
 
 namespace linkpeel::platform {
@@ -31,7 +31,7 @@ bool isEightBitControl(unsigned byte) { return byte - 0x80 < 0x20; }
 // bidirectional formatting characters among them), with which a URL can
 // display as another one.
 bool isHiddenCharacter(char32_t c) {
-  return c <= 0x9f || base::internal::isDefaultIgnorable(c);
+  return c <= 0x9f || base::isDefaultIgnorable(c);
 }
 
 // Whether a byte of a character after its first is 0x80 to 0x9F; the first

@@ -29,7 +29,7 @@ namespace linkpeel::platform {
 // Appends text with these shown as escapes (hex in lower case):
 // - \a \b \t \v \f \r, and \xhh for the other C0 controls and DEL;
 // - \uhhhh for the C1 controls U+0080 to U+009F and the default-ignorable
-//   characters (base/internal/default_ignorable.h), among them the joiners
+//   characters (base/default_ignorable.h), among them the joiners
 //   U+200C and U+200D and the variation selectors; \Uhhhhhhhh for those
 //   above U+FFFF (U+1BCA0 to U+1BCA3, U+1D173 to U+1D17A, and U+E0000 to
 //   U+E0FFF: the tag characters and the variation selectors from 17 on);

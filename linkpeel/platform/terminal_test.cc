@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "linkpeel/base/internal/default_ignorable.h"
+#include "linkpeel/base/default_ignorable.h"
 #include "linkpeel/base/utf8.h"
 #include "linkpeel/platform/testing/captured_process.h"
 
@@ -205,7 +205,7 @@ TEST(ShowingControls, EveryCharacter) {
     char escape[16];
     std::snprintf(escape, sizeof escape, c > 0xffff ? "\\U%08x" : "\\u%04x",
                   static_cast<unsigned>(c));
-    const bool hidden = c <= 0x9f || base::internal::isDefaultIgnorable(c);
+    const bool hidden = c <= 0x9f || base::isDefaultIgnorable(c);
     utf8 = hidden ? escape : text;
     eightBit.clear();
     for (char byte : text) {
