@@ -90,7 +90,8 @@ endif()
 
 # The library: the headers directly in linkpeel/urltext/ and linkpeel/base/
 # are its interface, with the generated version.h. Of internal/ only what
-# those headers include is installed, listed here; the install test compiles every
+# those headers include is installed, listed here (the include_layers test
+# holds the headers to it); the install test compiles every
 # installed header on its own and names any that is missing. A shared build
 # installs liblinkpeel_urltext.so.<version> and liblinkpeel_base.so.<version>
 # with their SONAME links in the dev component, as the static libraries are.

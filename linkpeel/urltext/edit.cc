@@ -3,7 +3,8 @@
 // fromParts (part_checks.h), then the rules that tie the parts together,
 // and only then changes the record, so that a refusal changes nothing. The
 // parts left as they were passed their checks when the record was made.
-// The record is edited where it stands (URLRecordEditor, record_builder.h).
+// The record is edited where it stands (URLRecordEditor,
+// internal/parser_interface.h).
 #include <charconv>
 #include <cstdint>
 #include <cstring>

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Private to the library's sources and tests: not installed, not interface.
 //
-// Fills a URLRecord's one buffer, field by field. Decoding never makes a
-// field longer, so room for the input's size holds every field but a kept
-// written path, the one case that may grow the buffer.
-#ifndef LINKPEEL_URLTEXT_RECORD_BUILDER_H_
-#define LINKPEEL_URLTEXT_RECORD_BUILDER_H_
+// The parser's interface inside the library: what its sources share to
+// parse into a record, build one, edit one and read what the accessors do
+// not show.
+//
+// URLRecordBuilder fills a URLRecord's one buffer, field by field. Decoding
+// never makes a field longer, so room for the input's size holds every
+// field but a kept written path, the one case that may grow the buffer.
+#ifndef LINKPEEL_URLTEXT_INTERNAL_PARSER_INTERFACE_H_
+#define LINKPEEL_URLTEXT_INTERNAL_PARSER_INTERFACE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -202,4 +206,4 @@ URLRecord recordOfParts(const URLParts& parts, std::string_view rawPath);
 
 }  // namespace linkpeel::urltext::internal
 
-#endif  // LINKPEEL_URLTEXT_RECORD_BUILDER_H_
+#endif  // LINKPEEL_URLTEXT_INTERNAL_PARSER_INTERFACE_H_

@@ -7,9 +7,9 @@
 
 namespace linkpeel::urltext::internal {
 
-// Fills a record (record_builder.h).
+// Fills a record (parser_interface.h).
 class URLRecordBuilder;
-// Reads what a record keeps for the serialiser (record_builder.h).
+// Reads what a record keeps for the serialiser (parser_interface.h).
 struct RecordAccess;
 // Edits a record where it stands, for its setters (edit.cc).
 class URLRecordEditor;
