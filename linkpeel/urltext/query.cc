@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "linkpeel/urltext/query.h"
 
+#include "linkpeel/base/ascii.h"
 #include "linkpeel/base/quote.h"
+#include "linkpeel/urltext/internal/byte_class.h"
 #include "linkpeel/urltext/internal/percent_coding.h"
 
 namespace linkpeel::urltext {
 namespace {
 
 using std::string_view;
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
 
 // Decodes a piece that countEscapes accepted onto the end of out.
 void appendFormDecoded(std::string& out, string_view piece) {
@@ -21,8 +18,8 @@ void appendFormDecoded(std::string& out, string_view piece) {
     if (c == '+') {
       out += ' ';
     } else if (c == '%') {
-      out += static_cast<char>(hexValue(piece[i + 1]) * 16 +
-                               hexValue(piece[i + 2]));
+      out += static_cast<char>(internal::hexValue(piece[i + 1]) * 16 +
+                               internal::hexValue(piece[i + 2]));
       i += 2;
     } else {
       out += c;
@@ -31,25 +28,35 @@ void appendFormDecoded(std::string& out, string_view piece) {
 }
 
 // Letters, digits and "*-._" are written as they are.
-bool keptInForm(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '.' || c == '_';
+bool keptInForm(char c) {
+  return base::isASCIILetter(c) || base::isASCIIDigit(c) || c == '*' ||
+         c == '-' || c == '.' || c == '_';
 }
 
 void appendFormEncoded(std::string& out, string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (keptInForm(byte)) {
+    if (keptInForm(c)) {
       out += c;
-    } else if (byte == ' ') {
+    } else if (c == ' ') {
       out += '+';
     } else {
+      const auto byte = static_cast<unsigned char>(c);
       out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
+      out += base::kUpperHexDigits[byte >> 4];
+      out += base::kUpperHexDigits[byte & 0xF];
     }
   }
+}
+
+// The pairs written as a query: name=value, joined by "&".
+template <class Pairs>
+std::string encodePairs(const Pairs& pairs) {
+  std::string out;
+  for (const QueryParam& p : pairs) {
+    if (!out.empty()) out += '&';
+    appendQueryPair(out, p.name, p.value);
+  }
+  return out;
 }
 
 }  // namespace
@@ -121,21 +128,11 @@ void appendQueryPair(std::string& out, std::string_view name,
 }
 
 std::string encodeQuery(std::span<const QueryParam> pairs) {
-  std::string out;
-  for (const QueryParam& p : pairs) {
-    if (!out.empty()) out += '&';
-    appendQueryPair(out, p.name, p.value);
-  }
-  return out;
+  return encodePairs(pairs);
 }
 
 std::string encodeQuery(const QueryParams& params) {
-  std::string out;
-  for (const QueryParam p : params) {
-    if (!out.empty()) out += '&';
-    appendQueryPair(out, p.name, p.value);
-  }
-  return out;
+  return encodePairs(params);
 }
 
 }  // namespace linkpeel::urltext
