@@ -14,38 +14,19 @@
 #include <string>
 #include <utility>
 
-#include "linkpeel/base/ascii.h"
 #include "linkpeel/base/quote.h"
 #include "linkpeel/urltext/internal/byte_class.h"
-#include "linkpeel/urltext/internal/escape.h"
 #include "linkpeel/urltext/internal/fixed_text.h"
 #include "linkpeel/urltext/internal/parser_interface.h"
 #include "linkpeel/urltext/internal/scan/path.h"
 #include "linkpeel/urltext/internal/serialize_walk.h"
+#include "linkpeel/urltext/internal/written_path.h"
 #include "linkpeel/urltext/serialize.h"
 
 namespace linkpeel::urltext {
 namespace {
 
 using std::string_view;
-
-// Writes text with every byte a written path may not hold as an escape, and
-// a "%" that begins no escape as "%25"; escapes stay as they are written.
-void appendValidPath(std::string& out, string_view text) {
-  out.reserve(out.size() + text.size() + 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '%'
-            ? internal::isCompleteEscape(text, i)
-            : internal::hasClass(byte, internal::kAllowedInEncodedPath)) {
-      out += text[i];
-      continue;
-    }
-    out += '%';
-    out += base::kUpperHexDigits[byte >> 4];
-    out += base::kUpperHexDigits[byte & 15];
-  }
-}
 
 // The path of a record as resolution reads it: its opaque part as written,
 // or its written path made valid (see the top of the file), in scratch when
@@ -65,7 +46,8 @@ string_view pathText(const URLRecord& record, std::string& scratch) {
       internal::allHaveClass(raw, internal::kAllowedInEncodedPath)) {
     return raw;
   }
-  appendValidPath(scratch, raw);
+  scratch.reserve(raw.size() + 16);
+  internal::appendValidWrittenPath(scratch, raw);
   return scratch;
 }
 
@@ -193,7 +175,8 @@ URLRecord buildTarget(string_view scheme, const URLRecord& authority,
     bytes = internal::scanPathBytesScalar(writtenPath);
     // Only an opaque part of the base can bring what a path may not hold.
     if (bytes.badEscape || !bytes.validEncoding) {
-      appendValidPath(fixed, writtenPath);
+      fixed.reserve(writtenPath.size() + 16);
+      internal::appendValidWrittenPath(fixed, writtenPath);
       writtenPath = fixed;
       bytes = internal::scanPathBytesScalar(writtenPath);
     }

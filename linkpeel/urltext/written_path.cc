@@ -50,15 +50,19 @@ base::Result<WrittenText, URLInnerError> validWrittenPath(
   if (toEscape == 0) return WrittenText::borrowed(text);
   std::string out;
   out.reserve(text.size() + 2 * toEscape);
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '%' || heldAsWritten(byte)) {
-      out += c;
+  appendValidWrittenPath(out, text);
+  return WrittenText::owned(std::move(out));
+}
+
+void appendValidWrittenPath(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '%' ? isCompleteEscape(text, i) : heldAsWritten(byte)) {
+      out += text[i];
     } else {
       appendEscape(out, byte);
     }
   }
-  return WrittenText::owned(std::move(out));
 }
 
 WrittenText writtenPathOf(std::string_view path, std::string_view rawPath) {

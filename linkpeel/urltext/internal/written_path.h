@@ -71,6 +71,11 @@ WrittenPathForm formOfWrittenPath(std::string_view valid);
 base::Result<WrittenText, URLInnerError> validWrittenPath(
     std::string_view text, WrittenPathForm& form);
 
+// Appends text made valid: each byte a valid written path may not hold,
+// and a "%" that begins no escape, escaped in upper-case hex; escapes stay
+// as they are written.
+void appendValidWrittenPath(std::string& out, std::string_view text);
+
 // Appends segment, decoded, as one segment of a written path: encoded in
 // path mode, and "/" as "%2F".
 void appendEncodedSegment(std::string& out, std::string_view segment);
