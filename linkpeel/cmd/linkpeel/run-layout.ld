@@ -15,7 +15,7 @@
    mapping more costs more time at exec and exit than the pages save.) */
 SECTIONS
 {
-  /* what normalising a URL executes: 123 functions, 66491 bytes */
+  /* what normalising a URL executes: 124 functions, 66724 bytes */
   .text.run.url : {
     KEEP (*(SORT_NONE(.init)))
     KEEP (*(SORT_NONE(.fini)))
@@ -44,6 +44,7 @@ SECTIONS
     *(.text.__sigaction)
     *(.text.__libc_sigaction)
     *(.text._ZN8linkpeel8platform7installEPNS0_7ProcessE)
+    *(.text._ZSt15set_new_handlerPFvvE)
     *(.text._ZN8linkpeel3cmd7runMainEv)
     *(.text._ZN8linkpeel8platform7currentEv)
     *(.text._ZNK8linkpeel8platform12PosixProcess9argumentsEv)
@@ -95,13 +96,14 @@ SECTIONS
     *(.text._ZNK8linkpeel8dispatch9OptionSet8occurredESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNK8linkpeel8dispatch9OptionSet4findESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8commands3RunERKNS_8dispatch7ContextE)
+    *(.text._ZN8linkpeel8commands12_GLOBAL__N_17urlTextERKNS_8dispatch7ContextE)
     *(.text._ZN8linkpeel8dispatch10lookupTextERKNS0_7ContextESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_113definingEntryERKNS0_7ContextESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8commands9trimSpaceESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext12parseURLTextESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext8internal12parseURLTextESt17basic_string_viewIcSt11char_traitsIcEEbNS1_8ParseForEPKNS1_12MainPartScanE)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder14keepWholeShortESt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_113parseMainPartESt17basic_string_viewIcSt11char_traitsIcEERKNS0_8internal12MainPartScanEbNS6_8ParseForERNS6_16URLRecordBuilderERb)
+    *(.text._ZN8linkpeel7urltext12_GLOBAL__N_113parseMainPartESt17basic_string_viewIcSt11char_traitsIcEERKNS0_8internal12MainPartScanEbNS6_8ParseForERNS6_16URLRecordBuilderE)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder6schemeESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext12_GLOBAL__N_114checkHostShapeESt17basic_string_viewIcSt11char_traitsIcEEm)
     *(.text._ZN8linkpeel7urltext8internal12countEscapesESt17basic_string_viewIcSt11char_traitsIcEENS0_4ModeE)
@@ -124,7 +126,6 @@ SECTIONS
     *(.text._ZNSt10unique_ptrIA_cSt14default_deleteIS0_EED2Ev)
     *(.text._ZdaPv)
     *(.text._ZNSt8__detail9__variant16_Variant_storageILb0EJN8linkpeel7urltext9URLRecordENS3_13URLParseErrorEEE8_M_resetEv)
-    *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_16finishENS_4base6ResultISt9monostateNS0_11ActionErrorEEE)
     *(.text._ZNSt12_Vector_baseISt17basic_string_viewIcSt11char_traitsIcEESaIS3_EED2Ev)
     *(.text._ZNSt12_Vector_baseIN8linkpeel8dispatch9OptionSet5EntryESaIS3_EED2Ev)
     *(.text.exit)
@@ -147,7 +148,7 @@ SECTIONS
   .rodata.run : {
     *(EXCLUDE_FILE (*printable_table.cc.o *strerror.lo) .rodata .rodata.* .rodata1)
   }
-  /* what printing a part adds: 16 functions, 4868 bytes */
+  /* what printing a part adds: 16 functions, 4781 bytes */
   .text.run.common : {
     *(.text._ZN8linkpeel8commands4UserERKNS_8dispatch7ContextE)
     *(.text._ZN8linkpeel8commands12_GLOBAL__N_114printUserFieldERKNS_8dispatch7ContextEMNS_7urltext11URLUserInfoESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -166,7 +167,7 @@ SECTIONS
     *(.text._ZN8linkpeel7urltext8internal12scanMainPartESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7urltext8internal16URLRecordBuilder9keepWholeESt17basic_string_viewIcSt11char_traitsIcEE)
   }
-  /* what errors, help screens and long URLs add: 103 functions, 35972 bytes */
+  /* what errors, help screens and long URLs add: 102 functions, 36983 bytes */
   .text.run.rare : {
     *(.text._ZSt10__do_visitINSt8__detail9__variant20__variant_idx_cookieEZNS1_17_Move_assign_baseILb0EJN8linkpeel7urltext9URLRecordENS5_13URLParseErrorEEEaSEOS8_EUlOT_T0_E_JRSt7variantIJS6_S7_EEEEDcOSC_DpOT1_)
     *(.text._ZNK8linkpeel7urltext13URLParseError4textB5cxx11Ev)
@@ -177,9 +178,6 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm.isra.0)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7_S_copyEPcPKcm)
     *(.text._ZN8linkpeel8dispatch11ActionErrorC2EOS1_)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2ERKS4_)
-    *(.text._ZN8linkpeel4base6ResultISt9monostateNS_8dispatch13DispatchErrorEEC2ES4_)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_)
     *(.text._ZN8linkpeel7logging16writeFatalRecordESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel8platform12PosixProcess10isTerminalENS0_6StreamE)
     *(.text.ioctl)
@@ -187,12 +185,11 @@ SECTIONS
     *(.text._ZN8linkpeel7logging9zonedTimeElSt8optionalISt17basic_string_viewIcSt11char_traitsIcEEE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPKcEEvT_S8_St20forward_iterator_tag.isra.0)
     *(.text._ZN8linkpeel7logging8loadZoneERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
-    *(.text._ZN8linkpeel7logging12_GLOBAL__N_115readRegularFileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
-    *(.text.stat)
-    *(.text.fstatat)
+    *(.text._ZN8linkpeel7logging12readZoneFileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPFiiE)
     *(.text.fstat)
+    *(.text.fstatat)
+    *(.text._ZN8linkpeel7logging17reopenThroughProcEi)
     *(.text.read)
-    *(.text._ZNSt22_Optional_payload_baseIN8linkpeel7logging12_GLOBAL__N_19FileBytesEE8_M_resetEv)
     *(.text.close)
     *(.text._ZN8linkpeel7logging9parseZoneESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_111parseHeaderESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -220,17 +217,18 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_createERmm.isra.0)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEpLEPKc.isra.0)
     *(.text._ZN8linkpeel7logging13timestampTextB5cxx11ERKNS0_9ZonedTimeE)
-    *(.text._ZN8linkpeel7logging12_GLOBAL__N_112appendNumberERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEExi)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendISt17basic_string_viewIcS2_EEENSt9enable_ifIXsrSt6__and_IJSt14is_convertibleIRKT_S7_ESt6__not_ISA_IPSC_PKS4_EESF_ISA_ISD_PKcEEEE5valueERS4_E4typeESD_.isra.0)
+    *(.text._ZN8linkpeel7logging14writeTimestampERKNS0_9ZonedTimeERA48_c)
+    *(.text._ZN8linkpeel7logging12_GLOBAL__N_111writeNumberEPcxi)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_111appendValueERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt17basic_string_viewIcS5_E)
     *(.text._ZN8linkpeel7logging11isBareValueESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN8linkpeel7logging12_GLOBAL__N_111writeRecordESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2ISt17basic_string_viewIcS2_EvEERKT_RKS3_)
     *(.text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_)
     *(.text._ZN8linkpeel7logging12_GLOBAL__N_18takeDateERSt17basic_string_viewIcSt11char_traitsIcEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEmc.isra.0)
     *(.text._ZN8linkpeel8dispatch17applicationScreenB5cxx11ERKNS0_3AppEPKNS0_9OptionSetE)
     *(.text._ZNK8linkpeel8dispatch9OptionSet20showsBuiltInDefaultsEv)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC4ISt17basic_string_viewIcS2_EvEERKT_RKS3_)
@@ -260,6 +258,8 @@ SECTIONS
     *(.text._ZNKR8linkpeel4base6ResultISt9monostateNS_8dispatch10UsageErrorEE5errorEv)
     *(.text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEPKS5_RKS8_)
     *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_17explainESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2ERKS4_)
+    *(.text._ZN8linkpeel4base6ResultISt9monostateNS_8dispatch11ActionErrorEEC2ES4_)
     *(.text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_PKS5_)
     *(.text._ZN8linkpeel8dispatch12_GLOBAL__N_117commandUsageErrorERKNS0_3AppERKNS0_7CommandERKNS0_9OptionSetERKNS0_10UsageErrorE)
     *(.text._ZNK8linkpeel8dispatch9OptionSet12shownDefaultERKNS0_16OptionDefinitionE)
