@@ -131,7 +131,10 @@ if command -v pkg-config >/dev/null; then
   # own: the consumer builds as C++20 and as C++23 alike.
   [[ $(pkg-config --cflags linkpeel-urltext) != *-std=* ]] ||
     fail "the pkg-config Cflags choose a standard: $(pkg-config --cflags linkpeel-urltext)"
-  for std in c++20 c++23; do
+  # clang 14 knows C++23 only by its draft name.
+  cxx23=c++23
+  "$CXX" -std=c++23 -x c++ -fsyntax-only /dev/null 2>/dev/null || cxx23=c++2b
+  for std in c++20 "$cxx23"; do
     # shellcheck disable=SC2046,SC2086
     "$CXX" $CXXFLAGS -std=$std "$here/consumer/main.cc" $(pkg-config --cflags --libs linkpeel-urltext) \
       $LDFLAGS -o "$work/pc-consumer" || fail "building the consumer with pkg-config as $std"
