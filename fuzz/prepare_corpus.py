@@ -20,6 +20,7 @@ top comment of fuzz/<target>_fuzzer.cc):
   page_end  each URL, long URLs, and short inputs stretched to long texts
   edit      edit.txt (a URL, then edits by name), and runs of edits on
             the URLs
+  normalize normalize.txt and the URLs (one or two), behind control bytes
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -332,6 +333,18 @@ def edit_inputs(urls):
     return inputs
 
 
+def normalize_inputs(urls):
+    """A control byte, then a URL, and a second one after a NUL byte."""
+    inputs = []
+    for line in seed_lines("normalize.txt"):
+        texts = line.replace(b"\t", b"\0", 1)
+        inputs += [bytes([control]) + texts for control in (0, 0x55, 0xAA, 0xFF)]
+    inputs += [bytes([i % 256]) + url for i, url in enumerate(urls)]
+    inputs += [bytes([i % 256]) + a + b"\0" + b
+               for i, (a, b) in enumerate(zip(urls[::7], urls[3::7]))]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -357,6 +370,7 @@ def main():
         "sink": sink_inputs(urls),
         "page_end": page_end_inputs(urls),
         "edit": edit_inputs(urls),
+        "normalize": normalize_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)
