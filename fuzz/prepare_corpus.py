@@ -18,6 +18,9 @@ top comment of fuzz/<target>_fuzzer.cc):
   sink      each URL behind a buffer size and a count of bytes held, and
             long URLs
   page_end  each URL, long URLs, and short inputs stretched to long texts
+  edit      edit.txt (a URL, then edits by name), and runs of edits on
+            the URLs
+  normalize normalize.txt and the URLs (one or two), behind control bytes
   cli       command lines of cli.txt and around the URLs: a control byte,
             then the environment values and the words, separated by NUL bytes
   zone      installed zone files and small TZif files around the rules of
@@ -274,6 +277,74 @@ def page_end_inputs(urls):
     return inputs
 
 
+# Must match kEdits in edit_fuzzer.cc: an edit's number is its place here.
+EDITS = ["setScheme", "setUserName", "setPassword", "removePassword",
+         "removeUser", "setHost", "setPort", "removePort", "setPath",
+         "setEscapedPath", "setRawQuery", "removeQuery", "setFragment",
+         "pushSegment", "popSegment", "insertSegment", "replaceSegment",
+         "eraseSegment", "appendPair", "setPair", "erasePair", "normalize"]
+INDEXED = ("insertSegment", "replaceSegment", "eraseSegment")
+PAIRS = ("appendPair", "setPair", "erasePair")
+
+# Runs of edits for the URLs of the lists, written as in edit.txt.
+EDIT_RUNS = [
+    [b"setHost example.com", b"setPort 8080", b"pushSegment a/b c",
+     b"normalize"],
+    [b"setScheme https", b"removePort", b"insertSegment 0 x",
+     b"eraseSegment 1"],
+    [b"appendPair q=a b", b"setPair q=1", b"erasePair q"],
+    [b"setEscapedPath@5", b"popSegment", b"replaceSegment 0 %",
+     b"setFragment@6"],
+    [b"setUserName ann", b"setPassword p:w", b"removePassword",
+     b"removeUser"],
+    [b"setRawQuery a#b", b"appendPair@4 =", b"normalize", b"setPath /a b"],
+]
+
+
+def edit_piece(edit):
+    """One edit of edit.txt as the fuzzer reads it: the selector byte (the
+    edit's number, and the source in the high three bits), then what the
+    edit takes."""
+    head, _, rest = edit.partition(b" ")
+    name, _, source = head.decode().partition("@")
+    selector = EDITS.index(name) | (int(source) if source else 0) << 5
+    if name == "setPort":
+        rest = struct.pack("<H", int(rest))
+    elif name in INDEXED:
+        index, _, rest = rest.partition(b" ")
+        rest = bytes([int(index)]) + rest
+    elif name in PAIRS:
+        pair_name, _, value = rest.partition(b"=")
+        rest = bytes([len(pair_name)]) + pair_name + value
+    return bytes([selector]) + rest
+
+
+def edit_input(url, edits):
+    return b"\0".join([url] + [edit_piece(e) for e in edits])
+
+
+def edit_inputs(urls):
+    inputs = []
+    for line in seed_lines("edit.txt"):
+        url, *edits = line.split(b"\t")
+        inputs.append(edit_input(url, edits))
+    inputs += [edit_input(url, EDIT_RUNS[i % len(EDIT_RUNS)])
+               for i, url in enumerate(urls[::2])]
+    return inputs
+
+
+def normalize_inputs(urls):
+    """A control byte, then a URL, and a second one after a NUL byte."""
+    inputs = []
+    for line in seed_lines("normalize.txt"):
+        texts = line.replace(b"\t", b"\0", 1)
+        inputs += [bytes([control]) + texts for control in (0, 0x55, 0xAA, 0xFF)]
+    inputs += [bytes([i % 256]) + url for i, url in enumerate(urls)]
+    inputs += [bytes([i % 256]) + a + b"\0" + b
+               for i, (a, b) in enumerate(zip(urls[::7], urls[3::7]))]
+    return inputs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=pathlib.Path, required=True)
@@ -298,6 +369,8 @@ def main():
         "parts": parts_inputs(urls),
         "sink": sink_inputs(urls),
         "page_end": page_end_inputs(urls),
+        "edit": edit_inputs(urls),
+        "normalize": normalize_inputs(urls),
     }
     for target, inputs in targets.items():
         count = write_all(args.out / target, inputs)

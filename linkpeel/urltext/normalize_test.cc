@@ -97,6 +97,9 @@ TEST(Normalize, EquivalentIsNotEqual) {
       {"http://h/?a=1", "http://h/?a=%31", true},
       {"http://h/#a", "http://h/#b", false},
       {"ssh://[fe80::1%25en0]/", "ssh://[fe80::1%25EN0]/", false},
+      // normalize keeps the "%2F" of a written path that serializeURL
+      // does not write as it stands.
+      {"http://h/a%2Fb c", "http://h/a/b%20c", false},
   };
   for (const auto& c : kCases) {
     const auto a = parseURLText(c.a);
@@ -107,6 +110,9 @@ TEST(Normalize, EquivalentIsNotEqual) {
   }
   // Equivalent, but not the same record.
   EXPECT_FALSE(*parseURLText("ftp://H/x") == *parseURLText("ftp://h/x"));
+  // The same record, but not equivalent.
+  EXPECT_TRUE(*parseURLText("http://h/a%2Fb c") ==
+              *parseURLText("http://h/a/b%20c"));
 }
 
 }  // namespace

@@ -410,7 +410,11 @@ LINKPEEL_URLTEXT_API std::ostream& operator<<(std::ostream& out,
 /// Whether a and b name the same resource once both are normalised
 /// (URLRecord::normalize): serializeURL gives the same text for both
 /// normal forms. "ftp://H/x" and "ftp://h/x" are equivalent, and so are
-/// "http://h" and "http://h:80/"; neither pair is ==.
+/// "http://h" and "http://h:80/"; neither pair is ==. Equal records are
+/// equivalent, but where one keeps a written path that serializeURL does
+/// not write as it stands, which == does not see and normalize keeps:
+/// "http://h/a%2Fb c" == "http://h/a/b%20c", yet the first's normal form
+/// keeps its "%2F" ("http://h/a%2Fb%20c"), and the two are not equivalent.
 LINKPEEL_URLTEXT_API bool equivalent(const URLRecord& a, const URLRecord& b);
 
 }  // namespace linkpeel::urltext
