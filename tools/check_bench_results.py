@@ -28,8 +28,8 @@ def load_report():
     """bench/report as a module (it has no .py suffix)."""
     path = os.path.join(ROOT, "bench", "report")
     loader = importlib.machinery.SourceFileLoader("bench_report", path)
-    spec = importlib.util.spec_from_loader("bench_report", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("bench_report", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 
