@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "linkpeel/platform/testing/swapped_link.h"
 
 namespace linkpeel::logging {
 namespace {
@@ -110,17 +108,6 @@ TEST(ReadZoneFile, ReadsOnlyTheFileItLookedAt) {
   EXPECT_TRUE(readZoneFile(zone, reopenThroughProc));
 }
 
-// Whether a process has not ended; false once it has, and then it is reaped.
-bool stillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
-
-// The system call a process is blocked in, as /proc shows it; -1 when it
-// runs or cannot be seen.
-long blockedIn(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return file >> number ? number : -1;
-}
-
 // A name that another thread flips between a zone file and a FIFO, on
 // which a writer waits for a reader: whatever the name means at each
 // moment, the FIFO is never opened to be read, which would release the
@@ -129,43 +116,22 @@ long blockedIn(pid_t pid) {
 TEST(ReadZoneFile, NeverOpensAFIFOSwappedInForAZoneFile) {
   const Folder folder;
   ASSERT_FALSE(folder.path().empty());
-  const std::string fifo = folder / "fifo", link = folder / "link";
-  writeFile(folder / "zone", 100);
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(symlink("zone", link.c_str()), 0);
-
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) _exit(open(fifo.c_str(), O_WRONLY) >= 0 ? 0 : 1);
-  // Until it waits in its open: a FIFO opened before that releases nothing.
-  for (int tries = 0; blockedIn(writer) != SYS_openat && tries < 2000; ++tries)
-    usleep(1000);
-
-  std::atomic<bool> stop = false;
-  std::thread flipper([&] {
-    const std::string next = folder / "next";
-    for (bool toFifo = true; !stop; toFifo = !toFifo) {
-      (void)!symlink(toFifo ? "fifo" : "zone", next.c_str());
-      (void)!rename(next.c_str(), link.c_str());
-    }
-  });
+  platform::SwappedLink swapped(folder / "tz", writeFile(folder / "zone", 100));
+  ASSERT_TRUE(swapped.ready());
+  swapped.startFlipping();
   // Opening by name gave the FIFO within a few hundred reads; 20,000, or
   // a second on a slow machine.
   int loaded = 0, refused = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (loaded + refused < 20000 && std::chrono::steady_clock::now() < end &&
-         stillRunning(writer)) {
-    ++(readZoneFile(link) ? loaded : refused);
+         swapped.writerWaiting()) {
+    ++(readZoneFile(swapped.link()) ? loaded : refused);
   }
-  stop = true;
-  flipper.join();
+  swapped.stopFlipping();
 
-  EXPECT_TRUE(stillRunning(writer)) << "the FIFO was opened to be read";
+  EXPECT_TRUE(swapped.writerWaiting()) << "the FIFO was opened to be read";
   EXPECT_GT(loaded, 0);
   EXPECT_GT(refused, 0);
-  // Released now, to end.
-  close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
-  waitpid(writer, nullptr, 0);
 }
 
 }  // namespace
