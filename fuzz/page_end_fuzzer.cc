@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "fuzz/modes.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
@@ -77,14 +78,7 @@ class GuardedArena {
   char* base_ = nullptr;
 };
 
-constexpr struct {
-  Mode mode;
-  std::string_view name;
-} kModes[] = {{Mode::kPath, "path"},
-              {Mode::kHost, "host"},
-              {Mode::kZone, "zone"},
-              {Mode::kUserInfo, "user info"},
-              {Mode::kFragment, "fragment"}};
+using linkpeel::fuzz::kModes;
 
 std::string textOf(std::string_view input) {
   if (input.size() < 2) return {};

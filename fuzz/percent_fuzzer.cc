@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/check.h"
+#include "fuzz/modes.h"
 #include "linkpeel/urltext/percent.h"
 
 namespace {
@@ -16,14 +17,7 @@ namespace {
 using linkpeel::urltext::Mode;
 using linkpeel::urltext::mustEncode;
 
-constexpr struct {
-  Mode mode;
-  std::string_view name;
-} kModes[] = {{Mode::kPath, "path"},
-              {Mode::kHost, "host"},
-              {Mode::kZone, "zone"},
-              {Mode::kUserInfo, "user info"},
-              {Mode::kFragment, "fragment"}};
+using linkpeel::fuzz::kModes;
 
 // Whether the escape percentEncode writes for byte (or the byte itself, when
 // it needs none) passes percentDecode in this mode. Only hosts and zones

@@ -21,6 +21,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/modes.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
@@ -31,14 +32,7 @@ using linkpeel::urltext::Mode;
 using linkpeel::urltext::mustEncode;
 using linkpeel::urltext::URLRecord;
 
-constexpr struct {
-  Mode mode;
-  std::string_view name;
-} kModes[] = {{Mode::kPath, "path"},
-              {Mode::kHost, "host"},
-              {Mode::kZone, "zone"},
-              {Mode::kUserInfo, "user info"},
-              {Mode::kFragment, "fragment"}};
+using linkpeel::fuzz::kModes;
 
 bool borrows(std::string_view view, std::string_view input) {
   return view.data() == input.data() && view.size() == input.size();
