@@ -19,6 +19,12 @@ build=build/memcheck
 properties='RoundTrip.*:HostileInput.*:*InstalledZone*:ScanTest.*:NormalFormTest.*'
 properties+=':FromParts.WhatItAcceptsParsesBackToAnEqualRecord'
 properties+=':EditProperties.*:NormalizeProperties.*:QueryEdits.AgreeWithAListOfPairs'
+properties+=':FromParts.RebuildsEveryParsedRecord:Resolve.TargetsAreParsedRecordsOfWrittenSegments'
+properties+=':Resolve.RemoveDotSegmentsFollowsTheRFCsSteps:EncodeQuery.ParsesBackToThePairs'
+properties+=':ParseURLText.ShortcutForTheCommonShapeAgreesWithTheSteps'
+# Every length at a page's end, which faults in every build: memcheck adds
+# nothing to that but time.
+properties+=':PageEndTest.*'
 
 for test in linkpeel/base/base_test linkpeel/urltext/urltext_test linkpeel/dispatch/dispatch_test \
             linkpeel/logging/logging_test linkpeel/commands/commands_test; do
