@@ -3,7 +3,6 @@
 // refuses and in which words, and that a refusal changes nothing.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,14 @@
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/query.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/edited_text.h"
 #include "linkpeel/urltext/url_record.h"
 
 namespace linkpeel::urltext {
 namespace {
 
-using Edit = std::function<Status<URLEditError>(URLRecord&)>;
+using urltext_testing::Edit;
+using urltext_testing::edited;
 
 // An edit that cannot be refused, as an Edit.
 template <class F>
@@ -25,19 +26,6 @@ Edit always(F f) {
     f(r);
     return okStatus();
   };
-}
-
-// The text of the edited record, or "error: " and the refusal.
-std::string edited(std::string_view url, const Edit& edit) {
-  auto parsed = parseURLText(url);
-  if (!parsed) return "unparsed: " + parsed.error().text();
-  URLRecord record = std::move(parsed).value();
-  const std::string before = serializeURL(record);
-  const auto status = edit(record);
-  if (status.ok()) return serializeURL(record);
-  // A refusal leaves the record as it was.
-  EXPECT_EQ(serializeURL(record), before) << url;
-  return "error: " + status.error().text();
 }
 
 TEST(Edit, EachSetterChangesItsPart) {

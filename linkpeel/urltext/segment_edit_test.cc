@@ -2,7 +2,6 @@
 // The written segments of a path, and the edits that count them.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "linkpeel/urltext/parse.h"
 #include "linkpeel/urltext/segments.h"
 #include "linkpeel/urltext/serialize.h"
+#include "linkpeel/urltext/testing/edited_text.h"
 #include "linkpeel/urltext/written_segments.h"
 
 namespace linkpeel::urltext {
@@ -68,18 +68,8 @@ TEST(WrittenSegments, AgreeWithPathSegmentsWithoutAnEscapedSlash) {
   }
 }
 
-using Edit = std::function<Status<URLEditError>(URLRecord&)>;
-
-std::string edited(std::string_view url, const Edit& edit) {
-  auto parsed = parseURLText(url);
-  if (!parsed) return "unparsed: " + parsed.error().text();
-  URLRecord record = std::move(parsed).value();
-  const std::string before = serializeURL(record);
-  const auto status = edit(record);
-  if (status.ok()) return serializeURL(record);
-  EXPECT_EQ(serializeURL(record), before) << url;
-  return "error: " + status.error().text();
-}
+using urltext_testing::Edit;
+using urltext_testing::edited;
 
 TEST(SegmentEdits, KeepTheOtherSegmentsAsWritten) {
   const struct {
