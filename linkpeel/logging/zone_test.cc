@@ -20,6 +20,7 @@
 
 #include "linkpeel/logging/record.h"
 #include "linkpeel/logging/zone_file.h"
+#include "linkpeel/platform/testing/inotify_looks.h"
 
 namespace linkpeel::logging {
 namespace {
@@ -347,22 +348,6 @@ TEST(LoadZone, ReadsOnlyRegularFiles) {
   EXPECT_FALSE(loadZone("/dev/zero"));
 }
 
-// Whether inotify reports an open that only looks (O_PATH), as older
-// kernels do: there it cannot tell a look from an open.
-bool inotifyReportsLooks() {
-  const std::string probe =
-      testing::TempDir() + "zone_probe_" + std::to_string(getpid());
-  std::ofstream(probe, std::ios::binary).flush();
-  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(watch, probe.c_str(), IN_OPEN);
-  close(open(probe.c_str(), O_PATH | O_CLOEXEC));
-  alignas(inotify_event) char buffer[4096];
-  const bool reported = read(watch, buffer, sizeof buffer) > 0;
-  close(watch);
-  std::remove(probe.c_str());
-  return reported;
-}
-
 // Only a regular file that has bytes is opened: opening a FIFO releases a
 // writer waiting for a reader, opening some devices acts on them, and a file
 // that reports size 0, as those of /proc do, can hold bytes that reading
@@ -379,7 +364,9 @@ TEST(LoadZone, LooksBeforeItOpens) {
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   const std::uint32_t events =
-      inotifyReportsLooks() ? IN_ACCESS : IN_OPEN | IN_ACCESS;
+      platform::inotifyReportsLooks(testing::TempDir() + "zone_probe_")
+          ? IN_ACCESS
+          : IN_OPEN | IN_ACCESS;
   std::map<int, std::string> names;
   for (const std::string& path : {fifo, empty, zone})
     names[inotify_add_watch(watch, path.c_str(), events)] = path;

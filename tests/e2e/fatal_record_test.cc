@@ -21,6 +21,7 @@
 #include "case_file.h"
 #include "gtest/gtest.h"
 #include "harness.h"
+#include "linkpeel/platform/testing/inotify_looks.h"
 
 namespace linkpeel::e2e {
 namespace {
@@ -285,30 +286,14 @@ TEST(ZoneFile, FooterOffsetPastTheLimitMeansUTC) {
   std::remove(path.c_str());
 }
 
-// Whether inotify reports an open that only looks (O_PATH), as older
-// kernels do: there it cannot tell a look from an open.
-bool inotifyReportsLooks() {
-  const std::string probe =
-      testing::TempDir() + "e2e_zone_probe_" + std::to_string(getpid());
-  std::FILE* created = std::fopen(probe.c_str(), "w");
-  if (created) std::fclose(created);
-  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(watch, probe.c_str(), IN_OPEN);
-  close(open(probe.c_str(), O_PATH | O_CLOEXEC));
-  alignas(inotify_event) char events[4096];
-  const bool reported = read(watch, events, sizeof events) > 0;
-  close(watch);
-  std::remove(probe.c_str());
-  return reported;
-}
-
 // The tool looks at what TZ names before it opens it: a FIFO (opening it
 // would release a writer waiting for a reader) and a file of size 0 (as
 // /proc's files report, whose reading can take bytes away) are never
 // opened, as inotify sees from outside (where it tells a look from an
 // open); a zone file is.
 TEST(ZoneFile, OnlyARegularFileWithBytesIsOpened) {
-  const bool looksSeen = inotifyReportsLooks();
+  const bool looksSeen =
+      platform::inotifyReportsLooks(testing::TempDir() + "e2e_zone_probe_");
   const std::string stem =
       testing::TempDir() + "e2e_zone_watched_" + std::to_string(getpid());
   const std::string fifo = stem + ".fifo", empty = stem + ".empty";
