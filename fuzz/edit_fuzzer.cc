@@ -38,12 +38,16 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/text.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
 
 namespace urltext = linkpeel::urltext;
 using linkpeel::fuzz::errorText;
+using linkpeel::fuzz::escaped;
+using linkpeel::fuzz::isHex;
+using linkpeel::fuzz::lowerCase;
 using urltext::Mode;
 using urltext::QueryParam;
 using urltext::QueryParams;
@@ -89,24 +93,6 @@ constexpr std::string_view kEdits[] = {
     "replaceSegment", "eraseSegment",   "appendPair",  "setPair",
     "erasePair",      "normalize"};
 constexpr std::size_t kMaxEdits = 64;
-
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-         (c >= 'A' && c <= 'F');
-}
-
-std::string escaped(unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return {'%', kHex[byte >> 4], kHex[byte & 15]};
-}
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 // The first "%" of text that two hex digits do not follow, with what
 // follows it, at most three bytes; none when every "%" begins an escape.

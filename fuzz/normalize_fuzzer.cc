@@ -32,25 +32,19 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/text.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
 
 namespace urltext = linkpeel::urltext;
 using linkpeel::fuzz::errorText;
+using linkpeel::fuzz::escaped;
+using linkpeel::fuzz::hexValue;
+using linkpeel::fuzz::isHex;
 using urltext::Mode;
 using urltext::URLParts;
 using urltext::URLRecord;
-
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-         (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
 
 bool isEscape(std::string_view text, std::size_t at) {
   return text[at] == '%' && text.size() - at >= 3 && isHex(text[at + 1]) &&
@@ -68,11 +62,6 @@ bool hasBrokenEscape(std::string_view text) {
 bool isUnreserved(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-std::string escaped(unsigned char byte, bool lowerCase = false) {
-  const char* hex = lowerCase ? "0123456789abcdef" : "0123456789ABCDEF";
-  return {'%', hex[byte >> 4], hex[byte & 15]};
 }
 
 // Text with its escapes in normal form: the byte of an unreserved one, any

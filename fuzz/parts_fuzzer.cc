@@ -19,11 +19,13 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/text.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
 
 using linkpeel::fuzz::errorText;
+using linkpeel::fuzz::lowerCase;
 using linkpeel::urltext::URLParts;
 using linkpeel::urltext::URLRecord;
 using linkpeel::urltext::URLUserInfo;
@@ -46,14 +48,6 @@ URLParts partsOf(std::string_view input) {
   parts.rawQuery = fields[7];
   parts.fragment = fields[8];
   return parts;
-}
-
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
 }
 
 // The part a refusal names, as it was given.

@@ -21,11 +21,14 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/text.h"
 #include "linkpeel/urltext/urltext.h"
 
 namespace {
 
 using linkpeel::fuzz::errorText;
+using linkpeel::fuzz::hexValue;
+using linkpeel::fuzz::isHex;
 using linkpeel::urltext::encodeQuery;
 using linkpeel::urltext::parseQuery;
 using linkpeel::urltext::QueryParam;
@@ -36,16 +39,6 @@ struct Pair {
   std::string value;
   bool operator==(const Pair&) const = default;
 };
-
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-         (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
 
 bool hasBrokenEscape(std::string_view piece) {
   for (std::size_t i = 0; i < piece.size(); ++i) {
