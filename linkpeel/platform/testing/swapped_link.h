@@ -42,12 +42,12 @@ class SwappedLink {
     writer_ = fork();
     if (writer_ == 0) _exit(open(fifo_.c_str(), O_WRONLY) >= 0 ? 0 : 1);
     // Until it waits in its open: a FIFO opened before that releases
-    // nothing.
-    for (int tries = 0;
-         writer_ > 0 && blockedIn(writer_) != SYS_openat && tries < 2000;
+    // nothing. Where /proc cannot show it, the writer has the whole wait.
+    for (int tries = 0; writer_ > 0 && !writerSeenInOpen() && tries < 2000;
          ++tries) {
       usleep(1000);
     }
+    ready_ = writer_ > 0 && (writerSeenInOpen() || !procShowsCallNumbers());
   }
   SwappedLink(const SwappedLink&) = delete;
   SwappedLink& operator=(const SwappedLink&) = delete;
@@ -63,8 +63,8 @@ class SwappedLink {
     }
   }
 
-  // Made, with the writer waiting in its open.
-  bool ready() const { return writer_ > 0 && blockedIn(writer_) == SYS_openat; }
+  // Made, with the writer waiting in its open as far as /proc can show it.
+  bool ready() const { return ready_; }
   // The name that is flipped.
   const std::string& link() const { return link_; }
 
@@ -100,9 +100,25 @@ class SwappedLink {
     long number = -1;
     return file >> number ? number : -1;
   }
+  bool writerSeenInOpen() const { return blockedIn(writer_) == SYS_openat; }
+
+  // Whether /proc shows the system calls in this program's own numbers: a
+  // process reading its own entry is in read. Under an emulator such as
+  // qemu-user it shows the host's numbers, so no wait can be seen there.
+  static bool procShowsCallNumbers() {
+    const int fd = open("/proc/self/syscall", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[32] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long number = -1;
+    return got > 0 && std::sscanf(text, "%ld", &number) == 1 &&
+           number == SYS_read;
+  }
 
   std::string file_, fifo_, link_, next_;
   pid_t writer_ = -1;
+  bool ready_ = false;
   std::atomic<bool> stop_ = true;
   std::thread flipper_;
 };
